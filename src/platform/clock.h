@@ -74,8 +74,9 @@ private:
 // at the ticks only, never at the kind (a local and a universal moment compare as numbers).
 class DateTime {
 public:
-    static constexpr std::int64_t MinTicks = 0;                        // 0001-01-01 00:00:00
-    static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+    static constexpr std::int64_t MinTicks = 0;  // 0001-01-01 00:00:00
+    static constexpr std::int64_t MaxTicks =
+        3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
     static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01
 
     constexpr DateTime() = default;  // MinValue, unspecified kind
@@ -86,11 +87,13 @@ public:
     static DateTime FromTicks(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
     // Milliseconds since 1970-01-01 00:00:00 UTC, as a universal moment.
     static DateTime FromUnixMilliseconds(std::int64_t milliseconds);
-    static constexpr DateTime MinValue() { return DateTime(); }  // the earliest representable moment
+    static constexpr DateTime MinValue() {
+        return DateTime();
+    }  // the earliest representable moment
     static DateTime MaxValue();
     // True when the components name a real calendar moment in years 1..9999.
-    static bool IsValid(int year, int month, int day, int hour = 0, int minute = 0,
-                        int second = 0, int millisecond = 0);
+    static bool IsValid(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                        int millisecond = 0);
 
     constexpr std::int64_t Ticks() const { return ticks_; }
     constexpr DateTimeKind Kind() const { return kind_; }
@@ -154,7 +157,8 @@ DateTime Now();     // the current local time (kind Local): UtcNow converted wit
 
 // Moves the clock forward (or back, with a negative span); offsets add up until UseSystem.
 void Advance(TimeSpan offset);
-// Pins the clock at `moment` (a local moment is converted to universal time); Advance still moves it.
+// Pins the clock at `moment` (a local moment is converted to universal time); Advance still moves
+// it.
 void SetFixed(DateTime moment);
 // Back to the system clock with no offset.
 void UseSystem();

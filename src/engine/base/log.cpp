@@ -32,9 +32,15 @@ const char* ToString(LogLevel level) {
 
 namespace Log {
 
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Write(LogLevel level, std::string_view text) {
     LogState& state = State();
@@ -52,7 +58,9 @@ void Write(LogLevel level, std::string_view text) {
     state.entries.push_back({level, std::string(text)});
 }
 
-const std::vector<LogEntry>& Entries() { return State().entries; }
+const std::vector<LogEntry>& Entries() {
+    return State().entries;
+}
 
 void Clear() {
     LogState& state = State();

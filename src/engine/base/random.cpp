@@ -6,7 +6,9 @@
 // xoshiro128** (Blackman and Vigna): small, fast and statistically sound for a game's draws.
 namespace {
 
-constexpr std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+constexpr std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 // SplitMix64 spreads a 32-bit seed over the 128-bit state, so nearby seeds give unrelated runs.
 Random::State StateFromSeed(std::uint32_t seed) {
@@ -47,9 +49,13 @@ std::uint32_t UniformBelow(std::uint32_t bound) {
 
 namespace Random {
 
-void InitState(std::uint32_t seed) { Current() = StateFromSeed(seed); }
+void InitState(std::uint32_t seed) {
+    Current() = StateFromSeed(seed);
+}
 
-State GetState() { return Current(); }
+State GetState() {
+    return Current();
+}
 
 void SetState(const State& state) {
     // xoshiro never leaves the all-zero state, so it must never be entered.

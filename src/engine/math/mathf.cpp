@@ -1,5 +1,5 @@
-// Scalar helpers. Every expression is written in the order the results depend on: float32 after each
-// operation, transcendentals evaluated in double and rounded once.
+// Scalar math. Every expression is written in the order the results depend on: float32 after
+// each operation, transcendentals evaluated in double and rounded once.
 
 #include "platform/math.h"
 
@@ -21,34 +21,72 @@ int ToIntOrIndefinite(double d) {
 
 namespace Mathf {
 
-float Sin(float f) { return static_cast<float>(std::sin(static_cast<double>(f))); }
-float Cos(float f) { return static_cast<float>(std::cos(static_cast<double>(f))); }
-float Tan(float f) { return static_cast<float>(std::tan(static_cast<double>(f))); }
-float Asin(float f) { return static_cast<float>(std::asin(static_cast<double>(f))); }
-float Acos(float f) { return static_cast<float>(std::acos(static_cast<double>(f))); }
-float Atan(float f) { return static_cast<float>(std::atan(static_cast<double>(f))); }
+float Sin(float f) {
+    return static_cast<float>(std::sin(static_cast<double>(f)));
+}
+float Cos(float f) {
+    return static_cast<float>(std::cos(static_cast<double>(f)));
+}
+float Tan(float f) {
+    return static_cast<float>(std::tan(static_cast<double>(f)));
+}
+float Asin(float f) {
+    return static_cast<float>(std::asin(static_cast<double>(f)));
+}
+float Acos(float f) {
+    return static_cast<float>(std::acos(static_cast<double>(f)));
+}
+float Atan(float f) {
+    return static_cast<float>(std::atan(static_cast<double>(f)));
+}
 float Atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
-float Sqrt(float f) { return static_cast<float>(std::sqrt(static_cast<double>(f))); }
+float Sqrt(float f) {
+    return static_cast<float>(std::sqrt(static_cast<double>(f)));
+}
 float Pow(float f, float p) {
     return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p)));
 }
-float Exp(float f) { return static_cast<float>(std::exp(static_cast<double>(f))); }
-float Log(float f) { return static_cast<float>(std::log(static_cast<double>(f))); }
-float Floor(float f) { return static_cast<float>(std::floor(static_cast<double>(f))); }
-float Ceil(float f) { return static_cast<float>(std::ceil(static_cast<double>(f))); }
-float Abs(float f) { return std::fabs(f); }
+float Exp(float f) {
+    return static_cast<float>(std::exp(static_cast<double>(f)));
+}
+float Log(float f) {
+    return static_cast<float>(std::log(static_cast<double>(f)));
+}
+float Floor(float f) {
+    return static_cast<float>(std::floor(static_cast<double>(f)));
+}
+float Ceil(float f) {
+    return static_cast<float>(std::ceil(static_cast<double>(f)));
+}
+float Abs(float f) {
+    return std::fabs(f);
+}
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 
-float Repeat(float t, float length) { return Clamp(t - Floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+    return Clamp(t - Floor(t / length) * length, 0.0f, length);
+}
 
 float PingPong(float t, float length) {
     const float r = Repeat(t, length * 2.0f);
@@ -92,7 +130,9 @@ float SmoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
+}
 
 bool Approximately(float a, float b) {
     const float largest = Abs(a) > Abs(b) ? Abs(a) : Abs(b);
@@ -102,10 +142,18 @@ bool Approximately(float a, float b) {
 }
 
 // Ties go to even in the default rounding mode; std::round would send them away from zero.
-float Round(float f) { return static_cast<float>(std::nearbyint(static_cast<double>(f))); }
-int RoundToInt(float f) { return ToIntOrIndefinite(std::nearbyint(static_cast<double>(f))); }
-int FloorToInt(float f) { return ToIntOrIndefinite(std::floor(static_cast<double>(f))); }
-int CeilToInt(float f) { return ToIntOrIndefinite(std::ceil(static_cast<double>(f))); }
+float Round(float f) {
+    return static_cast<float>(std::nearbyint(static_cast<double>(f)));
+}
+int RoundToInt(float f) {
+    return ToIntOrIndefinite(std::nearbyint(static_cast<double>(f)));
+}
+int FloorToInt(float f) {
+    return ToIntOrIndefinite(std::floor(static_cast<double>(f)));
+}
+int CeilToInt(float f) {
+    return ToIntOrIndefinite(std::ceil(static_cast<double>(f)));
+}
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime) {

@@ -1,4 +1,4 @@
-// Quaternion helpers. The formulas are written out here rather than taken from GLM, whose Euler and
+// Quaternion math. The formulas are written out here rather than taken from GLM, whose Euler and
 // look-at conventions are right-handed and whose operation order differs.
 
 #include "platform/math.h"
@@ -9,7 +9,8 @@ constexpr float kQuatEpsilon = 1e-6f;
 // Past this |sin(pitch)| the Euler read-back treats the rotation as gimbal-locked (about 89.74°).
 constexpr float kGimbalThreshold = 0.99999f;
 
-// Builds a quaternion from components in (x, y, z, w) order, independent of GLM's constructor order.
+// Builds a quaternion from components in (x, y, z, w) order, independent of GLM's constructor
+// order.
 Quaternion Xyzw(float x, float y, float z, float w) {
     Quaternion q;
     q.x = x;
@@ -85,7 +86,9 @@ Quaternion Euler(float x, float y, float z) {
                 cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz);
 }
 
-Quaternion Euler(Vector3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+Quaternion Euler(Vector3 degrees) {
+    return Euler(degrees.x, degrees.y, degrees.z);
+}
 
 Vector3 EulerAngles(Quaternion q) {
     const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
@@ -143,11 +146,17 @@ Vector3 Rotate(Quaternion q, Vector3 p) {
             (xz - wy) * p.x + (yz + wx) * p.y + (1.0f - (xx + yy)) * p.z};
 }
 
-Quaternion Inverse(Quaternion q) { return Xyzw(-q.x, -q.y, -q.z, q.w); }
+Quaternion Inverse(Quaternion q) {
+    return Xyzw(-q.x, -q.y, -q.z, q.w);
+}
 
-float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float Dot(Quaternion a, Quaternion b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
-bool Equal(Quaternion a, Quaternion b) { return Dot(a, b) > 1.0f - kQuatEpsilon; }
+bool Equal(Quaternion a, Quaternion b) {
+    return Dot(a, b) > 1.0f - kQuatEpsilon;
+}
 
 Quaternion Normalize(Quaternion q) {
     const float m = Mathf::Sqrt(Dot(q, q));
@@ -172,8 +181,8 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         const float s = 1.0f / Mathf::Sin(theta);
         const float sa = Mathf::Sin((1.0f - t) * theta);
         const float sb = Mathf::Sin(t * theta);
-        return Xyzw((a.x * sa + b.x * sb) * s, (a.y * sa + b.y * sb) * s,
-                    (a.z * sa + b.z * sb) * s, (a.w * sa + b.w * sb) * s);
+        return Xyzw((a.x * sa + b.x * sb) * s, (a.y * sa + b.y * sb) * s, (a.z * sa + b.z * sb) * s,
+                    (a.w * sa + b.w * sb) * s);
     }
     // Small angle: a normalised straight-line blend is close enough and cannot divide by ~0.
     return Normalize(Xyzw(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,

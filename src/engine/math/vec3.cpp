@@ -1,4 +1,4 @@
-// Vector helpers, written component by component so the float32 operation order is explicit.
+// Vector math, written component by component so the float32 operation order is explicit.
 
 #include "platform/math.h"
 
@@ -41,14 +41,20 @@ float ClampedMove(float l, float r, float d) {
 
 namespace Vec3 {
 
-float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(Vector3 a, Vector3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float SqrMagnitude(Vector3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-float Magnitude(Vector3 v) { return Mathf::Sqrt(SqrMagnitude(v)); }
+float SqrMagnitude(Vector3 v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+float Magnitude(Vector3 v) {
+    return Mathf::Sqrt(SqrMagnitude(v));
+}
 
 Vector3 Normalize(Vector3 v) {
     const float m = Magnitude(v);
@@ -62,11 +68,17 @@ bool Equal(Vector3 a, Vector3 b) {
     return SqrMagnitude(a - b) < kVectorEpsilon * kVectorEpsilon;
 }
 
-float Distance(Vector3 a, Vector3 b) { return Magnitude(a - b); }
+float Distance(Vector3 a, Vector3 b) {
+    return Magnitude(a - b);
+}
 
-Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Scale(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
-Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
