@@ -1,0 +1,35 @@
+// beeline: the game's program. Reads the command line, prepares the persistent data folder and the
+// random generator, then runs the game on the chosen backend.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/introspection.h"
+#include "app/session.h"
+#include "platform/random.h"
+#include "platform/storage.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParseResult parsed = ParseCommandLine(arguments);
+    if (!parsed.Error.empty()) {
+        std::cerr << "beeline: " << parsed.Error << "\n" << Usage();
+        return 2;
+    }
+    const CommandLine& options = parsed.Options;
+    if (options.Help) {
+        std::cout << Usage();
+        return 0;
+    }
+    if (!options.Headless) {
+        std::cerr << "beeline: this build has no window backend; run it with --headless\n";
+        return 1;
+    }
+    if (options.DataDir) Storage::SetDataFolder(*options.DataDir);
+    if (options.Seed) Random::InitState(*options.Seed);
+
+    Session session(options, MakeGameIntrospection());
+    return session.Run();
+}

@@ -1,0 +1,200 @@
+#include "app/session.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+#include "platform/time.h"
+
+namespace {
+
+constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+constexpr int kDefaultWidth = 1080;
+constexpr int kDefaultHeight = 1920;
+
+// The boot scene when the build has one, else the first scene there is.
+std::string FirstScene() {
+    const auto names = SceneManager::SceneNames();
+    for (const auto& name : names) {
+        if (name == "Splash") return name;
+    }
+    return names.empty() ? std::string() : names.front();
+}
+
+nlohmann::json OrNull(const std::function<nlohmann::json()>& part) {
+    return part ? part() : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+Session::Session(const CommandLine& options, Introspection introspection)
+    : options_(options),
+      introspection_(std::move(introspection)),
+      backend_(engine_, options.FrameSeconds.value_or(kDefaultFrameSeconds)) {
+    engine_.SetScreenSize(options.Width.value_or(kDefaultWidth),
+                          options.Height.value_or(kDefaultHeight));
+}
+
+void Session::Frame() {
+    autopilot_.BeforeFrame();
+    backend_.Frame();
+}
+
+int Session::Run() {
+    ParsedScript script;
+    if (options_.Script) {
+        const auto text = Storage::ReadAllText(std::filesystem::absolute(*options_.Script).string());
+        if (!text) {
+            std::cerr << "script:0: cannot read " << *options_.Script << "\n";
+            return 1;
+        }
+        script = ParseScript(*text);
+        if (!script.Error.empty()) {
+            std::cerr << script.Error << "\n";
+            return 1;
+        }
+    }
+
+    const std::string first = FirstScene();
+    if (first.empty()) {
+        Log::Error("No scene to start: the assets folder " + Storage::AssetsFolder() +
+                   " holds no scenes");
+    } else {
+        SceneManager::LoadScene(first);
+    }
+    Frame();  // the boot scene loads in frame 1
+
+    for (const auto& command : script.Commands) {
+        std::string error;
+        if (!Execute(command, error)) {
+            std::cerr << "script:" << command.Line << ": " << error << "\n";
+            engine_.Shutdown();
+            return 1;
+        }
+        if (engine_.QuitRequested()) break;
+    }
+    for (int i = 0; i < options_.Frames.value_or(0) && !engine_.QuitRequested(); ++i) Frame();
+
+    int status = 0;
+    if (options_.DumpState) {
+        std::string error;
+        if (!WriteDump(*options_.DumpState, error)) {
+            std::cerr << "beeline: " << error << "\n";
+            status = 1;
+        }
+    }
+    engine_.Shutdown();
+    return status;
+}
+
+bool Session::Condition(const ScriptCommand& command) const {
+    const auto& kind = command.Args[0];
+    const auto& name = command.Args[1];
+    if (kind == "scene") return SceneManager::ActiveSceneName() == name;
+    if (kind == "state") {
+        const auto state = introspection_.CurrentState ? introspection_.CurrentState() : std::nullopt;
+        return state && *state == name;
+    }
+    // panel TYPE open|closed
+    const auto panels = OrNull(introspection_.Panels);
+    const bool open = panels.is_object() && panels.contains(name) && panels[name].get<bool>();
+    return (command.Args[2] == "open") == open;
+}
+
+bool Session::Execute(const ScriptCommand& command, std::string& error) {
+    const std::string& verb = command.Verb;
+    const Vector2 at{static_cast<float>(command.X), static_cast<float>(command.Y)};
+    if (verb == "frames") {
+        for (int i = 0; i < static_cast<int>(command.Number) && !engine_.QuitRequested(); ++i) {
+            Frame();
+        }
+    } else if (verb == "seconds") {
+        const double end = backend_.RealTime() + command.Number - 1e-9;
+        while (backend_.RealTime() < end && !engine_.QuitRequested()) Frame();
+    } else if (verb == "tap") {
+        backend_.SetPointer(true, at);
+        Frame();
+        backend_.SetPointer(false, at);
+        Frame();
+    } else if (verb == "press") {
+        backend_.SetPointer(true, at);
+        Frame();
+    } else if (verb == "move") {
+        if (!backend_.PointerHeld()) {
+            error = "move needs a pressed pointer (press first)";
+            return false;
+        }
+        backend_.MovePointer(at);
+        Frame();
+    } else if (verb == "release") {
+        backend_.SetPointer(false, backend_.PointerPosition());
+        Frame();
+    } else if (verb == "tap-ui") {
+        const auto& name = command.Args[0];
+        const auto centre =
+            introspection_.UiElementCentre ? introspection_.UiElementCentre(name) : std::nullopt;
+        if (!centre) {
+            error = "no active UI element named '" + name + "'";
+            return false;
+        }
+        backend_.SetPointer(true, *centre);
+        Frame();
+        backend_.SetPointer(false, *centre);
+        Frame();
+    } else if (verb == "until") {
+        const double deadline = backend_.RealTime() + command.Number;
+        while (!Condition(command)) {
+            if (backend_.RealTime() >= deadline || engine_.QuitRequested()) {
+                std::string what = command.Args[0] + " " + command.Args[1];
+                if (command.Args[0] == "panel") what += " " + command.Args[2];
+                error = "timed out after " + command.Args.back() + " s waiting for " + what;
+                return false;
+            }
+            Frame();
+        }
+    } else if (verb == "autopilot") {
+        autopilot_.SetEnabled(command.Args[0] == "on");
+    } else if (verb == "clock") {
+        Clock::Advance(TimeSpan::FromSeconds(command.ClockSeconds));
+    } else if (verb == "dump") {
+        return WriteDump(command.Args[0], error);
+    }
+    return true;
+}
+
+nlohmann::json Session::Dump() const {
+    nlohmann::json dump;
+    dump["frame"] = backend_.FramesRun();
+    dump["time"] = backend_.RealTime();
+    dump["scene"] = SceneManager::ActiveSceneName();
+    const auto state = introspection_.CurrentState ? introspection_.CurrentState() : std::nullopt;
+    dump["state"] = state ? nlohmann::json(*state) : nlohmann::json(nullptr);
+    dump["inTransition"] = introspection_.InTransition ? introspection_.InTransition() : false;
+    dump["timeScale"] = Time::TimeScale();
+    dump["save"] = OrNull(introspection_.Save);
+    dump["game"] = OrNull(introspection_.Game);
+    dump["panels"] = introspection_.Panels ? introspection_.Panels() : nlohmann::json::object();
+    dump["texts"] = introspection_.Texts ? introspection_.Texts() : nlohmann::json::array();
+    dump["analytics"] =
+        introspection_.Analytics ? introspection_.Analytics() : nlohmann::json::array();
+    dump["ads"] = introspection_.Ads ? introspection_.Ads() : nlohmann::json::array();
+    auto& log = dump["log"] = nlohmann::json::array();
+    for (const auto& entry : Log::Entries()) {
+        log.push_back({{"level", ToString(entry.Level)}, {"text", entry.Text}});
+    }
+    return dump;
+}
+
+bool Session::WriteDump(const std::string& path, std::string& error) const {
+    const std::string text =
+        Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const auto result = Storage::WriteAllText(std::filesystem::absolute(path).string(), text);
+    if (!result) {
+        error = "cannot write the state dump: " + result.Error;
+        return false;
+    }
+    return true;
+}

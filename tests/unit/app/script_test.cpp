@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/script.h"
+
+namespace {
+
+TEST(Script, ParsesCommandsAndSkipsCommentsAndBlankLines) {
+    const auto script = ParseScript(
+        "# boot\n"
+        "frames 3\n"
+        "\n"
+        "tap 540 400   # on the scene\n"
+        "seconds 1.5\n"
+        "until state GameState 5\n"
+        "until panel UIPanelWin open 10\n"
+        "clock +1h30m\n"
+        "dump out.json\n");
+    ASSERT_EQ(script.Error, "");
+    ASSERT_EQ(script.Commands.size(), 7u);
+    EXPECT_EQ(script.Commands[0].Verb, "frames");
+    EXPECT_EQ(script.Commands[0].Number, 3);
+    EXPECT_EQ(script.Commands[1].Line, 4);
+    EXPECT_EQ(script.Commands[1].X, 540);
+    EXPECT_EQ(script.Commands[1].Y, 400);
+    EXPECT_EQ(script.Commands[3].Args[1], "GameState");
+    EXPECT_EQ(script.Commands[3].Number, 5);
+    EXPECT_EQ(script.Commands[4].Args[2], "open");
+    EXPECT_EQ(script.Commands[5].ClockSeconds, 5400);
+}
+
+TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frames 1\njump\n", "script:2: unknown command 'jump'"},
+        {"frames x", "script:1: frames needs a whole number"},
+        {"frames 1.5", "script:1: frames needs a whole number"},
+        {"tap 1", "script:1: tap needs X and Y in pixels"},
+        {"until state Flying 3", "script:1: unknown state 'Flying'"},
+        {"until panel UIPanelWin ajar 3", "script:1: until panel needs 'open' or 'closed'"},
+        {"until scene Forest 0", "script:1: until needs a positive timeout in seconds"},
+        {"clock 30h", "script:1: clock needs a duration such as +30h, +90m or +45s"},
+        {"\n\nrelease now", "script:3: release takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;
+    }
+}
+
+TEST(Script, Durations) {
+    EXPECT_EQ(ParseDuration("+30h"), 108000);
+    EXPECT_EQ(ParseDuration("+90m"), 5400);
+    EXPECT_EQ(ParseDuration("+45s"), 45);
+    EXPECT_EQ(ParseDuration("+1d2h"), 93600);
+    EXPECT_FALSE(ParseDuration("30h"));
+    EXPECT_FALSE(ParseDuration("+h"));
+    EXPECT_FALSE(ParseDuration("+3x"));
+    EXPECT_FALSE(ParseDuration("+3"));
+}
+
+}  // namespace
