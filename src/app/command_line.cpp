@@ -21,7 +21,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos)
+        return false;
     return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
            width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
@@ -61,10 +62,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (flag == "--help" || flag == "-h") {
             options.Help = true;
         } else if (flag == "--data-dir") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             options.DataDir = text;
         } else if (flag == "--seed") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             unsigned seed = 0;
             if (!ParseNumber(text, seed)) {
                 result.Error = "--seed needs a non-negative whole number, not '" + text + "'";
@@ -72,7 +75,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             options.Seed = seed;
         } else if (flag == "--dt") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             double seconds = 0;
             if (!ParseSeconds(text, seconds) || seconds > 1.0) {
                 result.Error = "--dt needs seconds between 0 and 1, not '" + text + "'";
@@ -80,7 +84,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             options.FrameSeconds = seconds;
         } else if (flag == "--frames") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             int frames = 0;
             if (!ParseNumber(text, frames) || frames < 0) {
                 result.Error = "--frames needs a non-negative whole number, not '" + text + "'";
@@ -88,16 +93,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             options.Frames = frames;
         } else if (flag == "--script") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             options.Script = text;
         } else if (flag == "--dump-state") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             options.DumpState = text;
         } else if (flag == "--screenshot") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             options.Screenshot = text;
         } else if (flag == "--size") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             int width = 0, height = 0;
             if (!ParseSize(text, width, height)) {
                 result.Error = "--size needs WIDTHxHEIGHT in pixels, not '" + text + "'";

@@ -14,7 +14,8 @@ namespace {
 template <class E>
 std::string_view NameOf(E value) {
     for (const auto& [name, number] : EnumNames(value)) {
-        if (number == static_cast<int>(value)) return name;
+        if (number == static_cast<int>(value))
+            return name;
     }
     return {};
 }
@@ -22,7 +23,8 @@ std::string_view NameOf(E value) {
 // The game manager's fields; null without a game manager in the loaded scenes.
 nlohmann::json GameSection() {
     const GameManager* manager = FindObjectOfType<GameManager>(true);
-    if (!manager) return nullptr;
+    if (!manager)
+        return nullptr;
     nlohmann::json game;
     game["AllTargetsCount"] = manager->AllTargetsCount;
     game["EliminatedTargetsCount"] = manager->EliminatedTargetsCount;

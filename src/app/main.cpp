@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/introspection.h"
 #include "app/session.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/random.h"
 #include "platform/storage.h"
 
@@ -27,9 +28,14 @@ int main(int argc, char** argv) {
         std::cerr << "beeline: this build has no window backend; run it with --headless\n";
         return 1;
     }
-    if (options.DataDir) Storage::SetDataFolder(*options.DataDir);
-    if (options.Seed) Random::InitState(*options.Seed);
+    if (options.DataDir)
+        Storage::SetDataFolder(*options.DataDir);
+    if (options.Seed)
+        Random::InitState(*options.Seed);
 
-    Session session(options, MakeGameIntrospection());
+    Engine engine;
+    engine.SetScreenSize(options.Width.value_or(1080), options.Height.value_or(1920));
+    HeadlessBackend backend(engine, options.FrameSeconds.value_or(1.0 / 60.0));
+    Session session(options, MakeGameIntrospection(), engine, backend);
     return session.Run();
 }

@@ -22,23 +22,36 @@ std::string Fail(int line, const std::string& message) {
 }  // namespace
 
 std::optional<double> ParseDuration(const std::string& text) {
-    if (text.size() < 3 || text[0] != '+') return std::nullopt;
+    if (text.size() < 3 || text[0] != '+')
+        return std::nullopt;
     double total = 0;
     std::size_t i = 1;
     while (i < text.size()) {
         std::size_t j = i;
-        while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) {
+        while (j < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) {
             ++j;
         }
-        if (j == i || j >= text.size()) return std::nullopt;
+        if (j == i || j >= text.size())
+            return std::nullopt;
         const auto amount = ParseReal(text.substr(i, j - i));
-        if (!amount) return std::nullopt;
+        if (!amount)
+            return std::nullopt;
         switch (text[j]) {
-            case 'd': total += *amount * 86400; break;
-            case 'h': total += *amount * 3600; break;
-            case 'm': total += *amount * 60; break;
-            case 's': total += *amount; break;
-            default: return std::nullopt;
+            case 'd':
+                total += *amount * 86400;
+                break;
+            case 'h':
+                total += *amount * 3600;
+                break;
+            case 'm':
+                total += *amount * 60;
+                break;
+            case 's':
+                total += *amount;
+                break;
+            default:
+                return std::nullopt;
         }
         i = j + 1;
     }
@@ -52,12 +65,15 @@ ParsedScript ParseScript(const std::string& text) {
     int lineNumber = 0;
     while (std::getline(lines, raw)) {
         ++lineNumber;
-        if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        if (const auto hash = raw.find('#'); hash != std::string::npos)
+            raw.erase(hash);
         std::istringstream words(raw);
         ScriptCommand command;
         command.Line = lineNumber;
-        if (!(words >> command.Verb)) continue;
-        for (std::string word; words >> word;) command.Args.push_back(word);
+        if (!(words >> command.Verb))
+            continue;
+        for (std::string word; words >> word;)
+            command.Args.push_back(word);
         const auto& args = command.Args;
         const std::string& verb = command.Verb;
         auto fail = [&](const std::string& message) {
@@ -68,22 +84,27 @@ ParsedScript ParseScript(const std::string& text) {
 
         if (verb == "frames") {
             const auto n = argCount(1) ? ParseReal(args[0]) : std::nullopt;
-            if (!n || *n < 0 || *n != std::floor(*n)) return fail("frames needs a whole number");
+            if (!n || *n < 0 || *n != std::floor(*n))
+                return fail("frames needs a whole number");
             command.Number = *n;
         } else if (verb == "seconds") {
             const auto s = argCount(1) ? ParseReal(args[0]) : std::nullopt;
-            if (!s || *s < 0) return fail("seconds needs a non-negative number of seconds");
+            if (!s || *s < 0)
+                return fail("seconds needs a non-negative number of seconds");
             command.Number = *s;
         } else if (verb == "tap" || verb == "press" || verb == "move") {
             const auto x = argCount(2) ? ParseReal(args[0]) : std::nullopt;
             const auto y = argCount(2) ? ParseReal(args[1]) : std::nullopt;
-            if (!x || !y) return fail(verb + " needs X and Y in pixels");
+            if (!x || !y)
+                return fail(verb + " needs X and Y in pixels");
             command.X = *x;
             command.Y = *y;
         } else if (verb == "release") {
-            if (!argCount(0)) return fail("release takes no arguments");
+            if (!argCount(0))
+                return fail("release takes no arguments");
         } else if (verb == "tap-ui") {
-            if (!argCount(1)) return fail("tap-ui needs the name of a UI element");
+            if (!argCount(1))
+                return fail("tap-ui needs the name of a UI element");
         } else if (verb == "until") {
             // until state NAME T | scene NAME T | panel TYPE open|closed T
             const bool panel = !args.empty() && args[0] == "panel";
@@ -102,7 +123,8 @@ ParsedScript ParseScript(const std::string& text) {
                 return fail("unknown state '" + args[1] + "'");
             }
             const auto timeout = ParseReal(args.back());
-            if (!timeout || *timeout <= 0) return fail("until needs a positive timeout in seconds");
+            if (!timeout || *timeout <= 0)
+                return fail("until needs a positive timeout in seconds");
             command.Number = *timeout;
         } else if (verb == "autopilot") {
             if (!argCount(1) || (args[0] != "on" && args[0] != "off")) {
@@ -110,10 +132,12 @@ ParsedScript ParseScript(const std::string& text) {
             }
         } else if (verb == "clock") {
             const auto seconds = argCount(1) ? ParseDuration(args[0]) : std::nullopt;
-            if (!seconds) return fail("clock needs a duration such as +30h, +90m or +45s");
+            if (!seconds)
+                return fail("clock needs a duration such as +30h, +90m or +45s");
             command.ClockSeconds = *seconds;
         } else if (verb == "dump") {
-            if (!argCount(1)) return fail("dump needs a file name");
+            if (!argCount(1))
+                return fail("dump needs a file name");
         } else {
             return fail("unknown command '" + verb + "'");
         }

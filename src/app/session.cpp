@@ -11,15 +11,12 @@
 
 namespace {
 
-constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
-constexpr int kDefaultWidth = 1080;
-constexpr int kDefaultHeight = 1920;
-
 // The boot scene when the build has one, else the first scene there is.
 std::string FirstScene() {
     const auto names = SceneManager::SceneNames();
     for (const auto& name : names) {
-        if (name == "Splash") return name;
+        if (name == "Splash")
+            return name;
     }
     return names.empty() ? std::string() : names.front();
 }
@@ -30,13 +27,12 @@ nlohmann::json OrNull(const std::function<nlohmann::json()>& part) {
 
 }  // namespace
 
-Session::Session(const CommandLine& options, Introspection introspection)
+Session::Session(const CommandLine& options, Introspection introspection, Engine& engine,
+                 FrameDriver& driver)
     : options_(options),
       introspection_(std::move(introspection)),
-      backend_(engine_, options.FrameSeconds.value_or(kDefaultFrameSeconds)) {
-    engine_.SetScreenSize(options.Width.value_or(kDefaultWidth),
-                          options.Height.value_or(kDefaultHeight));
-}
+      engine_(engine),
+      backend_(driver) {}
 
 void Session::Frame() {
     autopilot_.BeforeFrame();
@@ -46,7 +42,8 @@ void Session::Frame() {
 int Session::Run() {
     ParsedScript script;
     if (options_.Script) {
-        const auto text = Storage::ReadAllText(std::filesystem::absolute(*options_.Script).string());
+        const auto text =
+            Storage::ReadAllText(std::filesystem::absolute(*options_.Script).string());
         if (!text) {
             std::cerr << "script:0: cannot read " << *options_.Script << "\n";
             return 1;
@@ -74,9 +71,17 @@ int Session::Run() {
             engine_.Shutdown();
             return 1;
         }
-        if (engine_.QuitRequested()) break;
+        if (engine_.QuitRequested())
+            break;
     }
-    for (int i = 0; i < options_.Frames.value_or(0) && !engine_.QuitRequested(); ++i) Frame();
+    auto running = [&] { return !engine_.QuitRequested() && !backend_.CloseRequested(); };
+    if (options_.Frames) {
+        for (int i = 0; i < *options_.Frames && running(); ++i)
+            Frame();
+    } else if (backend_.Interactive()) {
+        while (running())
+            Frame();
+    }
 
     int status = 0;
     if (options_.DumpState) {
@@ -93,9 +98,11 @@ int Session::Run() {
 bool Session::Condition(const ScriptCommand& command) const {
     const auto& kind = command.Args[0];
     const auto& name = command.Args[1];
-    if (kind == "scene") return SceneManager::ActiveSceneName() == name;
+    if (kind == "scene")
+        return SceneManager::ActiveSceneName() == name;
     if (kind == "state") {
-        const auto state = introspection_.CurrentState ? introspection_.CurrentState() : std::nullopt;
+        const auto state =
+            introspection_.CurrentState ? introspection_.CurrentState() : std::nullopt;
         return state && *state == name;
     }
     // panel TYPE open|closed
@@ -113,7 +120,8 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
         }
     } else if (verb == "seconds") {
         const double end = backend_.RealTime() + command.Number - 1e-9;
-        while (backend_.RealTime() < end && !engine_.QuitRequested()) Frame();
+        while (backend_.RealTime() < end && !engine_.QuitRequested())
+            Frame();
     } else if (verb == "tap") {
         backend_.SetPointer(true, at);
         Frame();
@@ -149,7 +157,8 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
         while (!Condition(command)) {
             if (backend_.RealTime() >= deadline || engine_.QuitRequested()) {
                 std::string what = command.Args[0] + " " + command.Args[1];
-                if (command.Args[0] == "panel") what += " " + command.Args[2];
+                if (command.Args[0] == "panel")
+                    what += " " + command.Args[2];
                 error = "timed out after " + command.Args.back() + " s waiting for " + what;
                 return false;
             }

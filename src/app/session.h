@@ -1,6 +1,6 @@
 #pragma once
-// One run of the game on the headless backend: boot, the automation script, extra frames, the state
-// dump and the shutdown, as the command line asks.
+// One run of the game: boot, the automation script, extra frames (or, in a window, play until the
+// player closes it), the state dump and the shutdown, as the command line asks.
 
 #include <string>
 
@@ -10,12 +10,13 @@
 #include "app/command_line.h"
 #include "app/introspection.h"
 #include "app/script.h"
-#include "backends/headless/headless_backend.h"
+#include "backends/frame_driver.h"
 #include "engine/scene/engine.h"
 
 class Session {
 public:
-    Session(const CommandLine& options, Introspection introspection);
+    Session(const CommandLine& options, Introspection introspection, Engine& engine,
+            FrameDriver& driver);
 
     // Runs everything and returns the process exit status (0, or 1 on a script error).
     int Run();
@@ -30,7 +31,7 @@ private:
 
     const CommandLine& options_;
     Introspection introspection_;
-    Engine engine_;
-    HeadlessBackend backend_;
+    Engine& engine_;
+    FrameDriver& backend_;
     Autopilot autopilot_{backend_};
 };

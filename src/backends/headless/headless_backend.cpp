@@ -8,7 +8,9 @@ void HeadlessBackend::SetPointer(bool held, Vector2 position) {
     position_ = position;
 }
 
-void HeadlessBackend::MovePointer(Vector2 position) { position_ = position; }
+void HeadlessBackend::MovePointer(Vector2 position) {
+    position_ = position;
+}
 
 void HeadlessBackend::Frame() {
     engine_.SetPointer(held_, position_);

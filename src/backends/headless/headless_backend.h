@@ -3,24 +3,25 @@
 // exactly `dt` seconds long, in real time as well as game time, so runs are repeatable. Input comes
 // from whoever drives it (the automation script), through the same pointer state a window feeds.
 
+#include "backends/frame_driver.h"
 #include "engine/scene/engine.h"
 #include "platform/math.h"
 
-class HeadlessBackend {
+class HeadlessBackend final : public FrameDriver {
 public:
     HeadlessBackend(Engine& engine, double frameSeconds);
 
     // The primary pointer as it will be seen from the next frame on.
-    void SetPointer(bool held, Vector2 position);
-    void MovePointer(Vector2 position);
-    bool PointerHeld() const { return held_; }
-    Vector2 PointerPosition() const { return position_; }
+    void SetPointer(bool held, Vector2 position) override;
+    void MovePointer(Vector2 position) override;
+    bool PointerHeld() const override { return held_; }
+    Vector2 PointerPosition() const override { return position_; }
 
     // Runs one frame of `FrameSeconds()`.
-    void Frame();
-    int FramesRun() const { return frames_; }
+    void Frame() override;
+    int FramesRun() const override { return frames_; }
     // Real seconds since the first frame began.
-    double RealTime() const { return realTime_; }
+    double RealTime() const override { return realTime_; }
     double FrameSeconds() const { return frameSeconds_; }
 
 private:
