@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/engine_modules.h"
 #include "app/introspection.h"
 #include "app/session.h"
 #include "backends/headless/headless_backend.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         Random::InitState(*options.Seed);
 
     Engine engine;
+    InstallEngineModules(engine);
     engine.SetScreenSize(options.Width.value_or(1080), options.Height.value_or(1920));
     HeadlessBackend backend(engine, options.FrameSeconds.value_or(1.0 / 60.0));
     Session session(options, MakeGameIntrospection(), engine, backend);
