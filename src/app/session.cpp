@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/scene/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -19,6 +21,24 @@ std::string FirstScene() {
             return name;
     }
     return names.empty() ? std::string() : names.front();
+}
+
+// Every active text widget in hierarchy order, with the text as the game set it.
+nlohmann::json ActiveTexts() {
+    auto texts = nlohmann::json::array();
+    for (GameObject* root : SceneRoots()) {
+        VisitHierarchy(*root, [&](GameObject& object) {
+            if (!object.ActiveInHierarchy())
+                return false;
+            for (Text* text : object.GetComponents<Text>()) {
+                if (text->IsActiveAndEnabled()) {
+                    texts.push_back({{"object", object.Name()}, {"text", text->GetText()}});
+                }
+            }
+            return true;
+        });
+    }
+    return texts;
 }
 
 nlohmann::json OrNull(const std::function<nlohmann::json()>& part) {
@@ -142,8 +162,8 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
         Frame();
     } else if (verb == "tap-ui") {
         const auto& name = command.Args[0];
-        const auto centre =
-            introspection_.UiElementCentre ? introspection_.UiElementCentre(name) : std::nullopt;
+        const auto centre = introspection_.UiElementCentre ? introspection_.UiElementCentre(name)
+                                                           : EventSystem::ElementCenter(name);
         if (!centre) {
             error = "no active UI element named '" + name + "'";
             return false;
@@ -186,7 +206,7 @@ nlohmann::json Session::Dump() const {
     dump["save"] = OrNull(introspection_.Save);
     dump["game"] = OrNull(introspection_.Game);
     dump["panels"] = introspection_.Panels ? introspection_.Panels() : nlohmann::json::object();
-    dump["texts"] = introspection_.Texts ? introspection_.Texts() : nlohmann::json::array();
+    dump["texts"] = introspection_.Texts ? introspection_.Texts() : ActiveTexts();
     dump["analytics"] =
         introspection_.Analytics ? introspection_.Analytics() : nlohmann::json::array();
     dump["ads"] = introspection_.Ads ? introspection_.Ads() : nlohmann::json::array();
