@@ -4,9 +4,13 @@
 
 #include <string_view>
 
+#include "engine/sdk/analytics_local.h"
 #include "game/GameManager.h"
+#include "game/GameStateMgr.h"
 #include "level/Target.h"
 #include "platform/scene.h"
+#include "save/SaveMgr.h"
+#include "ui/UIController.h"
 
 namespace {
 
@@ -44,10 +48,80 @@ nlohmann::json GameSection() {
     return game;
 }
 
+// Every save field by name; null before the record is loaded.
+nlohmann::json SaveSection() {
+    if (!SaveMgr::Data)
+        return nullptr;
+    const SaveData& d = *SaveMgr::Data;
+    auto missions = nlohmann::json::array();
+    for (const auto& m : d.PlayerMissionData) {
+        missions.push_back({{"Id", m.Id}, {"Progress", m.Progress}, {"Claimed", m.Claimed}});
+    }
+    return {{"LaunchCount", d.LaunchCount},
+            {"Level", d.Level},
+            {"Loops", d.Loops},
+            {"Currency", d.Currency},
+            {"UnlockProgress", d.UnlockProgress},
+            {"CurrentSkin", d.CurrentSkin},
+            {"CurrentHive", d.CurrentHive},
+            {"SkinUnlocks", d.SkinUnlocks},
+            {"HiveUnlocks", d.HiveUnlocks},
+            {"SpeedUpgrade", d.SpeedUpgrade},
+            {"StingUpgrade", d.StingUpgrade},
+            {"BaseUpgrade", d.BaseUpgrade},
+            {"KeysCollected", d.KeysCollected},
+            {"PlayerMissionData", missions},
+            {"Vibrate", d.Vibrate},
+            {"Sound", d.Sound}};
+}
+
+// The scene's state machine, looked up without creating one (reading Instance() would).
+const GameStateMgr* StateMachineOfScene() {
+    return FindObjectOfType<GameStateMgr>();
+}
+
+std::optional<std::string> CurrentStateName() {
+    const GameStateMgr* machine = StateMachineOfScene();
+    if (!machine || machine->CurrentStateName().empty())
+        return std::nullopt;
+    return std::string(machine->CurrentStateName());
+}
+
+bool InTransition() {
+    const GameStateMgr* machine = StateMachineOfScene();
+    return machine && machine->InTransition;
+}
+
+// Each panel the screen controller initialised, with whether it is open.
+nlohmann::json PanelsSection() {
+    auto panels = nlohmann::json::object();
+    if (const auto* controller = FindObjectOfType<VeskStudios::UIController>()) {
+        for (const Ref<Component>& panel : controller->_UIPanels) {
+            if (panel) {
+                panels[std::string(panel->TypeName())] = panel->GetGameObject().ActiveInHierarchy();
+            }
+        }
+    }
+    return panels;
+}
+
+nlohmann::json AnalyticsSection() {
+    auto events = nlohmann::json::array();
+    for (const Json& event : LocalAnalytics::Instance().Events()) {
+        events.push_back(nlohmann::json::parse(event.dump()));
+    }
+    return events;
+}
+
 }  // namespace
 
 Introspection MakeGameIntrospection() {
     Introspection introspection;
     introspection.Game = GameSection;
+    introspection.Save = SaveSection;
+    introspection.CurrentState = CurrentStateName;
+    introspection.InTransition = InTransition;
+    introspection.Panels = PanelsSection;
+    introspection.Analytics = AnalyticsSection;
     return introspection;
 }

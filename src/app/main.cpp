@@ -10,6 +10,7 @@
 #include "app/introspection.h"
 #include "app/session.h"
 #include "backends/headless/headless_backend.h"
+#include "game/GameInit.h"
 #include "platform/random.h"
 #include "platform/storage.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
 
     Engine engine;
     InstallEngineModules(engine);
+    GameInit::RegisterBoot();
     engine.SetScreenSize(options.Width.value_or(1080), options.Height.value_or(1920));
     HeadlessBackend backend(engine, options.FrameSeconds.value_or(1.0 / 60.0));
     Session session(options, MakeGameIntrospection(), engine, backend);

@@ -1,0 +1,36 @@
+#pragma once
+// The deployment identifiers of the ad, attribution and analytics services: the settings asset
+// resources/SDKSettings.json. The values are per deployment and are never logged or shown.
+
+#include <optional>
+#include <string>
+
+#include "platform/fields.h"
+
+class SDKSettings {
+public:
+    // The loaded asset; empty until Init ran, and empty when the asset is missing or broken.
+    static std::optional<SDKSettings> Settings;
+
+    // Loads the asset named "SDKSettings" into Settings. Runs once, before the boot scene's
+    // components are created.
+    static void Init();
+
+    std::string AdSdkKey;
+    bool ShowBannerOnStart = false;
+    std::string AndroidInterstitialAdUnitId;
+    std::string AndroidRewardedAdUnitId;
+    std::string AndroidBannerAdUnitId;
+    std::string IOSInterstitialAdUnitId;
+    std::string IOSRewardedAdUnitId;
+    std::string IOSBannerAdUnitId;
+    std::string AttributionAndroidToken;
+    std::string AttributionIOSToken;
+    std::string CNInterstitialAdUnitId;
+    std::string CNRewardedAdUnitId;
+    std::string CNBannerAdUnitId;
+    std::string CNAttributionAndroidToken;
+    std::string CNAttributionIOSToken;
+
+    void Fields(FieldVisitor& f);
+};

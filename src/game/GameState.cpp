@@ -1,0 +1,33 @@
+#include "game/GameState.h"
+
+#include <string>
+
+#include "game/GameManager.h"
+#include "level/EffectMgr.h"
+#include "level/PlayerController.h"
+#include "level/PlayerMoveController.h"
+#include "platform/analytics.h"
+#include "platform/time.h"
+#include "save/SaveMgr.h"
+
+Routine GameState::EnterState() {
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->StartRoutine(manager->LaunchPlayer());
+    }
+    const int level = SaveMgr::Data ? SaveMgr::Data->Level : 0;
+    ProductAnalytics::ProgressionEvent(ProgressionStatus::Start, "game", std::to_string(level));
+    co_await NextFrame();
+}
+
+Routine GameState::ExitState() {
+    GameManager* manager = GameManager::Instance();
+    if (manager && manager->PlayerController && manager->PlayerController->PlayerMoveController) {
+        PlayerMoveController& steering = *manager->PlayerController->PlayerMoveController;
+        steering.Speed = 0;
+        steering.AllowMovement = false;
+    }
+    co_await WaitForSeconds(0.25f);
+    Time::SetTimeScale(1);
+    if (EffectMgr* effects = EffectMgr::Instance())
+        effects->DisableColorAdjust();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The real game booted in-process: the shipped scene and asset files, the real engine with the
+// program's engine modules, the headless backend, a temporary persistent data folder, and a fresh
+// start of every static holder. Start() is one start of the application; Restart() ends it and
+// starts it again on the same data folder, as a second launch of the installed game would.
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/engine_modules.h"
+#include "backends/headless/headless_backend.h"
+#include "core/Singleton.h"
+#include "engine/scene/engine.h"
+#include "engine/sdk/analytics_local.h"
+#include "engine/sdk/social_local.h"
+#include "game/GameInit.h"
+#include "game/GameStateMgr.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+#include "save/SaveMgr.h"
+
+class BootedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        data_ = std::filesystem::temp_directory_path() /
+                ("beeline-boot-" + std::to_string(device()) + "-" + std::to_string(device()));
+        std::filesystem::create_directories(data_);
+        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
+        Storage::SetDataFolder(data_.string());
+        Log::SetEchoToStderr(false);
+    }
+
+    void TearDown() override {
+        Stop();
+        Storage::SetAssetsFolder("");
+        Storage::SetDataFolder("");
+        Log::SetEchoToStderr(true);
+        std::error_code error;
+        std::filesystem::remove_all(data_, error);
+    }
+
+    // One start of the application: loads the boot scene in frame 1, as the program does.
+    // `prepare` runs first, after the fresh start of the static holders (to set up the SDK
+    // stand-ins' answers).
+    void Start(const std::function<void()>& prepare = {}) {
+        Stop();
+        Log::Clear();
+        ResetStatics();
+        if (prepare)
+            prepare();
+        engine_ = std::make_unique<Engine>();
+        InstallEngineModules(*engine_);
+        engine_->SetScreenSize(1080, 1920);
+        backend_ = std::make_unique<HeadlessBackend>(*engine_, 1.0 / 60.0);
+        GameInit::RegisterBoot();
+        SceneManager::LoadScene("Splash");
+        Frame();
+    }
+    void Restart() { Start(); }
+
+    void Stop() {
+        backend_.reset();
+        engine_.reset();
+        ResetStatics();
+    }
+
+    static void ResetStatics() {
+        ResetSingletons();
+        SaveMgr::ResetStaticState();
+        Settings::Unload();
+        LocalAnalytics::Instance().Reset();
+        LocalSocialSdk::Instance().Reset();
+    }
+
+    void Frame() { backend_->Frame(); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+    // Runs frames until `done` holds; false when `limit` frames pass first.
+    template <class F>
+    bool Until(F done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    bool UntilScene(const std::string& name) {
+        return Until([&] { return SceneManager::ActiveSceneName() == name; });
+    }
+    // Boots and waits for the first level's menu to have settled.
+    bool BootToMenu() {
+        Start();
+        return Until([] {
+            const GameStateMgr* machine = FindObjectOfType<GameStateMgr>();
+            return machine && machine->CurrentState == &machine->MenuState &&
+                   !machine->InTransition;
+        });
+    }
+
+    // --- the pointer, as the automation script's commands drive it ---
+    void Press(Vector2 at) {
+        backend_->SetPointer(true, at);
+        Frame();
+    }
+    void Release() {
+        backend_->SetPointer(false, backend_->PointerPosition());
+        Frame();
+    }
+    void Tap(Vector2 at) {
+        Press(at);
+        Release();
+    }
+    // Taps the centre of the frontmost active UI element with this name.
+    void TapUi(const std::string& name) {
+        const std::optional<Vector2> centre = EventSystem::ElementCenter(name);
+        ASSERT_TRUE(centre) << "no active UI element named " << name;
+        Tap(*centre);
+    }
+
+    static GameStateMgr* Machine() { return FindObjectOfType<GameStateMgr>(); }
+    static std::string StateName() {
+        const GameStateMgr* machine = Machine();
+        return machine ? std::string(machine->CurrentStateName()) : std::string();
+    }
+
+    // Product analytics progression events with this status text ("start", "complete").
+    static int Progressions(const std::string& status) {
+        int count = 0;
+        for (const Json& event : LocalAnalytics::Instance().Events()) {
+            if (event.value("service", "") == "product_analytics" &&
+                event.value("name", "") == "progression" && event.value("status", "") == status) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    static int CountLog(LogLevel level, const std::string& text) {
+        int count = 0;
+        for (const LogEntry& entry : Log::Entries()) {
+            if (entry.Level == level && entry.Text == text)
+                ++count;
+        }
+        return count;
+    }
+
+    std::filesystem::path data_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<HeadlessBackend> backend_;
+};

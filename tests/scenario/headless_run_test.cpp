@@ -1,0 +1,176 @@
+// The shipped program driven as a bot drives it: `beeline --headless` with a script and a state
+// dump, on a fresh persistent data folder.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/storage.h"
+#include "save/SaveMgr.h"
+
+extern char** environ;
+
+namespace {
+
+// The program is built next to the test programs.
+std::filesystem::path BeelineProgram() {
+    if (const char* set = std::getenv("BEELINE_PROGRAM"))
+        return set;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "beeline";
+}
+
+struct RunResult {
+    int Status = -1;
+    std::string Errors;  // standard error
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        root_ = std::filesystem::temp_directory_path() /
+                ("beeline-run-" + std::to_string(device()) + "-" + std::to_string(device()));
+        std::filesystem::create_directories(root_ / "data");
+        ASSERT_TRUE(std::filesystem::is_regular_file(BeelineProgram())) << BeelineProgram();
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+    // Runs the program on this test's data folder with `script`; the final dump goes to
+    // dump.json.
+    RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::ofstream(Path("script.txt")) << script;
+        std::vector<std::string> args = {
+            BeelineProgram().string(), "--headless",   "--data-dir",     Path("data"), "--script",
+            Path("script.txt"),        "--dump-state", Path("dump.json")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string errors = Path("stderr.txt");
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        RunResult result;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.Errors = text.str();
+        return result;
+    }
+
+    nlohmann::json Dump(const std::string& name = "dump.json") const {
+        std::ifstream in(Path(name));
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    // The save record as the file on disk holds it.
+    int LaunchCountOnDisk() const {
+        Storage::SetDataFolder(Path("data"));
+        SaveMgr::ResetStaticState();
+        SaveMgr::Load();
+        const int count = SaveMgr::Data->LaunchCount;
+        SaveMgr::ResetStaticState();
+        Storage::SetDataFolder("");
+        return count;
+    }
+
+    static int LogCount(const nlohmann::json& dump, const std::string& text) {
+        int count = 0;
+        for (const auto& line : dump.at("log"))
+            count += line.at("text") == text ? 1 : 0;
+        return count;
+    }
+
+    std::filesystem::path root_;
+};
+
+const char* kBootToMenu = "until scene Forest 5\nuntil state MenuState 5\nframes 2\n";
+
+TEST_F(HeadlessRun, FreshDataFolderBootsToTheFirstLevelInTheMenu) {
+    const RunResult run = Run(kBootToMenu);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+
+    const nlohmann::json dump = Dump();
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump.at("scene"), "Forest");
+    EXPECT_EQ(dump.at("state"), "MenuState");
+    EXPECT_EQ(dump.at("inTransition"), false);
+    EXPECT_EQ(dump.at("timeScale"), 1.0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path("data/Save_v10.Data")));
+    EXPECT_EQ(LaunchCountOnDisk(), 1);
+    EXPECT_EQ(LogCount(dump, "SDK Settings Loaded"), 1);
+    EXPECT_EQ(LogCount(dump, "All Initializations Complete. Loading scene"), 1);
+}
+
+TEST_F(HeadlessRun, SecondStartCountsTheSecondLaunch) {
+    ASSERT_EQ(Run(kBootToMenu).Status, 0);
+    const RunResult second = Run(kBootToMenu);
+    ASSERT_EQ(second.Status, 0) << second.Errors;
+
+    EXPECT_EQ(Dump().at("state"), "MenuState");
+    EXPECT_EQ(LaunchCountOnDisk(), 2);
+}
+
+TEST_F(HeadlessRun, TapOnTheSceneStartsTheGameOneFrameLater) {
+    const std::string script = std::string(kBootToMenu) + "press 540 960\ndump " +
+                               Path("pressed.json") + "\nframes 1\ndump " + Path("next.json") +
+                               "\nrelease\n";
+    const RunResult run = Run(script);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+
+    const nlohmann::json pressed = Dump("pressed.json");
+    const nlohmann::json next = Dump("next.json");
+    EXPECT_EQ(pressed.at("state"), "MenuState");
+    EXPECT_EQ(pressed.at("inTransition"), true);
+    EXPECT_EQ(next.at("state"), "GameState");
+    EXPECT_EQ(next.at("frame").get<int>(), pressed.at("frame").get<int>() + 1);
+}
+
+TEST_F(HeadlessRun, TapOnAMenuWidgetDoesNotStartTheGame) {
+    const RunResult run =
+        Run(std::string(kBootToMenu) + "tap-ui TapToPlay\ntap-ui LevelText\nframes 10\n");
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+
+    const nlohmann::json dump = Dump();
+    EXPECT_EQ(dump.at("state"), "MenuState");
+    EXPECT_EQ(LogCount(dump, "[Product analytics] progression start game 0"), 0);
+}
+
+TEST_F(HeadlessRun, TapsDuringTheMenuToGameTransitionStartTheGameOnce) {
+    const RunResult run =
+        Run(std::string(kBootToMenu) + "tap 540 960\ntap 540 960\ntap 300 700\nframes 10\n");
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+
+    const nlohmann::json dump = Dump();
+    EXPECT_EQ(dump.at("state"), "GameState");
+    EXPECT_EQ(LogCount(dump, "[Product analytics] progression start game 0"), 1);
+}
+
+}  // namespace
