@@ -1,0 +1,580 @@
+#include "engine/physics/physics_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/engine.h"
+#include "engine/scene/lifecycle.h"
+#include "platform/log.h"
+
+// ----- records -----
+
+struct BodyRecord {
+    Rigidbody* Component = nullptr;
+    SimBody* Sim = nullptr;
+    std::uint64_t Version = 0;  // the transform's version when last synchronised
+    std::uint64_t Order = 0;    // registration order, to keep sorting stable
+    int Depth = 0;
+    bool HasMovePosition = false;
+    bool HasMoveRotation = false;
+    Vector3 MovePosition{0, 0, 0};
+    Quaternion MoveRotation{1, 0, 0, 0};
+    bool WriteAfterStep = false;  // a kinematic target was sent: its pose changes in the step
+};
+
+// What a collider's shape depends on besides the transform.
+struct ShapeInputs {
+    Vector3 Center{0, 0, 0};
+    Vector3 Size{0, 0, 0};
+    float Radius = 0;
+    float Height = 0;
+    int Axis = 0;
+    bool operator==(const ShapeInputs&) const = default;
+};
+
+struct ColliderRecord {
+    Collider* Component = nullptr;
+    SimCollider* Sim = nullptr;
+    ShapeKind Kind = ShapeKind::Box;
+    BodyRecord* Owner = nullptr;
+    const Transform* Parent = nullptr;  // the transform's parent when the owner was found
+    std::uint64_t Version = 0;
+    ShapeInputs Inputs;
+    bool PoseDirty = true;
+};
+
+struct JointRecord {
+    Joint* Component = nullptr;
+    SimJoint* Sim = nullptr;
+    BodyRecord* A = nullptr;
+    BodyRecord* B = nullptr;
+};
+
+namespace {
+PhysicsScene* g_current = nullptr;
+std::uint64_t g_bodyOrder = 0;
+
+Pose PoseOfTransform(const Transform& t) {
+    return {t.Position(), t.Rotation()};
+}
+
+Pose Relative(const Pose& frame, const Pose& world) {
+    const Quaternion inverse = glm::inverse(frame.Rotation);
+    return {inverse * (world.Position - frame.Position), glm::normalize(inverse * world.Rotation)};
+}
+
+bool Near(const Pose& a, const Pose& b) {
+    return glm::length(a.Position - b.Position) < 1e-5f &&
+           std::abs(glm::dot(a.Rotation, b.Rotation)) > 1 - 1e-6f;
+}
+
+ShapeKind KindOf(const Collider& c) {
+    if (dynamic_cast<const SphereCollider*>(&c))
+        return ShapeKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c))
+        return ShapeKind::Capsule;
+    return ShapeKind::Box;
+}
+
+ShapeInputs InputsOf(const Collider& c, ShapeKind kind) {
+    ShapeInputs in;
+    in.Center = c.Center();
+    switch (kind) {
+        case ShapeKind::Box:
+            in.Size = static_cast<const BoxCollider&>(c).Size();
+            break;
+        case ShapeKind::Sphere:
+            in.Radius = static_cast<const SphereCollider&>(c).Radius();
+            break;
+        case ShapeKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            in.Radius = capsule.Radius();
+            in.Height = capsule.Height();
+            in.Axis = static_cast<int>(capsule.Direction());
+            break;
+        }
+    }
+    return in;
+}
+
+ShapeDims DimsOf(ShapeKind kind, const ShapeInputs& in, Vector3 lossyScale) {
+    const Vector3 s = glm::abs(lossyScale);
+    ShapeDims dims;
+    dims.Kind = kind;
+    switch (kind) {
+        case ShapeKind::Box:
+            dims.HalfExtents = glm::abs(in.Size) * 0.5f * s;
+            break;
+        case ShapeKind::Sphere:
+            dims.Radius = std::abs(in.Radius) * std::max({s.x, s.y, s.z});
+            break;
+        case ShapeKind::Capsule: {
+            const int axis = std::clamp(in.Axis, 0, 2);
+            dims.Axis = axis;
+            dims.Radius = std::abs(in.Radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            dims.Height = std::abs(in.Height) * s[axis];
+            break;
+        }
+    }
+    return dims;
+}
+
+int DepthOf(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent())
+        ++depth;
+    return depth;
+}
+
+std::pair<std::uint64_t, std::uint64_t> Key(const SimCollider* a, const SimCollider* b,
+                                            const BulletWorld& world) {
+    const std::uint64_t x = world.Settings(a).Id;
+    const std::uint64_t y = world.Settings(b).Id;
+    return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+}
+}  // namespace
+
+// ----- component access -----
+
+BodySettings PhysicsAccess::SettingsOf(const Rigidbody& b) {
+    BodySettings s;
+    s.Mass = b.Mass();
+    s.Kinematic = b.IsKinematic();
+    s.UseGravity = b.UseGravity();
+    s.Drag = b.Drag();
+    s.AngularDrag = b.AngularDrag();
+    s.Layer = b.GetGameObject().Layer();
+    return s;
+}
+
+ShapeDims PhysicsAccess::ShapeOf(const Collider& c) {
+    const ShapeKind kind = KindOf(c);
+    return DimsOf(kind, InputsOf(c, kind), c.GetTransform().LossyScale());
+}
+
+Pose PhysicsAccess::PoseOf(const Collider& c) {
+    const Transform& t = c.GetTransform();
+    return {t.TransformPoint(c.Center()), t.Rotation()};
+}
+
+// ----- lifetime -----
+
+PhysicsScene::PhysicsScene() = default;
+
+PhysicsScene::~PhysicsScene() {
+    // Components still holding records (only possible if objects outlive the engine) let go.
+    for (auto& b : bodies_)
+        PhysicsAccess::Link(*b->Component) = nullptr;
+    for (auto& c : colliders_)
+        PhysicsAccess::Link(*c->Component) = nullptr;
+    for (auto& j : joints_)
+        PhysicsAccess::Link(*j->Component) = nullptr;
+    for (auto& j : joints_)
+        world_.RemoveJoint(j->Sim);
+}
+
+PhysicsScene* PhysicsScene::Current() {
+    return g_current;
+}
+
+PhysicsScene* PhysicsScene::Ensure() {
+    if (g_current)
+        return g_current;
+    Engine* engine = Engine::Current();
+    if (!engine || engine->IsShutDown())
+        return nullptr;
+    g_current = new PhysicsScene();
+    engine->SetPhysicsHook([](float dt) {
+        if (g_current)
+            g_current->Step(dt);
+    });
+    engine->AddShutdownHook([] {
+        delete g_current;
+        g_current = nullptr;
+    });
+    return g_current;
+}
+
+Collider* PhysicsScene::ComponentOf(const SimCollider* collider) {
+    if (!collider || !g_current)
+        return nullptr;
+    return static_cast<ColliderRecord*>(g_current->world_.Settings(collider).User)->Component;
+}
+
+// ----- bodies -----
+
+void PhysicsScene::AddBody(Rigidbody& body) {
+    if (PhysicsAccess::Link(body))
+        return;
+    auto record = std::make_unique<BodyRecord>();
+    record->Component = &body;
+    const Transform& t = body.GetTransform();
+    record->Sim = world_.AddBody(PhysicsAccess::SettingsOf(body), PoseOfTransform(t));
+    record->Version = t.WorldVersion();
+    record->Order = ++g_bodyOrder;
+    record->Depth = DepthOf(t);
+    world_.SetLinearVelocity(record->Sim, PhysicsAccess::StoredVelocity(body));
+    world_.SetAngularVelocity(record->Sim, PhysicsAccess::StoredAngularVelocity(body));
+    PhysicsAccess::Link(body) = record.get();
+    bodies_.push_back(std::move(record));
+    ownershipDirty_ = true;
+    bodyOrderDirty_ = true;
+}
+
+void PhysicsScene::RemoveBody(Rigidbody& body) {
+    auto* record = static_cast<BodyRecord*>(PhysicsAccess::Link(body));
+    if (!record)
+        return;
+    PhysicsAccess::StoredVelocity(body) = world_.LinearVelocity(record->Sim);
+    PhysicsAccess::StoredAngularVelocity(body) = world_.AngularVelocity(record->Sim);
+    for (auto& j : joints_) {
+        if (j->Sim && (j->A == record || j->B == record)) {
+            world_.RemoveJoint(j->Sim);
+            j->Sim = nullptr;
+            j->A = j->B = nullptr;
+        }
+    }
+    for (auto& c : colliders_) {
+        if (c->Owner == record)
+            c->Owner = nullptr;  // world_.RemoveBody makes them static
+    }
+    world_.RemoveBody(record->Sim);
+    PhysicsAccess::Link(body) = nullptr;
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(),
+                               [&](const auto& b) { return b.get() == record; }));
+    ownershipDirty_ = true;
+}
+
+void PhysicsScene::ApplyBodySettings(Rigidbody& body) {
+    auto* record = static_cast<BodyRecord*>(PhysicsAccess::Link(body));
+    if (!record)
+        return;
+    const Transform& t = body.GetTransform();
+    if (t.WorldVersion() != record->Version) {
+        // Start any switch from where game code put the body.
+        world_.TeleportBody(record->Sim, PoseOfTransform(t));
+        record->Version = t.WorldVersion();
+    }
+    world_.ChangeBody(record->Sim, PhysicsAccess::SettingsOf(body));
+}
+
+SimBody* PhysicsScene::SimOf(const Rigidbody& body) const {
+    const auto* record = static_cast<const BodyRecord*>(PhysicsAccess::Link(body));
+    return record ? record->Sim : nullptr;
+}
+
+void PhysicsScene::RequestMove(Rigidbody& body, const Vector3* position,
+                               const Quaternion* rotation) {
+    auto* record = static_cast<BodyRecord*>(PhysicsAccess::Link(body));
+    if (!record)
+        return;
+    if (position) {
+        record->HasMovePosition = true;
+        record->MovePosition = *position;
+    }
+    if (rotation) {
+        record->HasMoveRotation = true;
+        record->MoveRotation = *rotation;
+    }
+}
+
+// ----- colliders -----
+
+void PhysicsScene::AddCollider(Collider& collider) {
+    if (PhysicsAccess::Link(collider))
+        return;
+    auto record = std::make_unique<ColliderRecord>();
+    record->Component = &collider;
+    record->Kind = KindOf(collider);
+    record->Inputs = InputsOf(collider, record->Kind);
+    const Transform& t = collider.GetTransform();
+    ColliderSettings settings;
+    settings.Shape = DimsOf(record->Kind, record->Inputs, t.LossyScale());
+    settings.Layer = collider.GetGameObject().Layer();
+    settings.Trigger = collider.IsTrigger();
+    settings.Id = collider.CreationId();
+    settings.User = record.get();
+    record->Sim = world_.AddCollider(settings, PhysicsAccess::PoseOf(collider));
+    record->Version = t.WorldVersion();
+    record->PoseDirty = false;
+    PhysicsAccess::Link(collider) = record.get();
+    colliders_.push_back(std::move(record));
+    ownershipDirty_ = true;
+}
+
+void PhysicsScene::RemoveCollider(Collider& collider) {
+    auto* record = static_cast<ColliderRecord*>(PhysicsAccess::Link(collider));
+    if (!record)
+        return;
+    const std::uint64_t id = collider.CreationId();
+    // Forgotten at once: enabled again while still overlapping, it enters anew.
+    std::erase_if(overlapping_,
+                  [id](const auto& key) { return key.first == id || key.second == id; });
+    world_.RemoveCollider(record->Sim);
+    PhysicsAccess::Link(collider) = nullptr;
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
+                                  [&](const auto& c) { return c.get() == record; }));
+}
+
+Rigidbody* PhysicsScene::OwnerOf(const Collider& collider) {
+    const auto* record = static_cast<const ColliderRecord*>(PhysicsAccess::Link(collider));
+    if (!record)
+        return nullptr;
+    ResolveOwnership();
+    return record->Owner ? record->Owner->Component : nullptr;
+}
+
+BodyRecord* PhysicsScene::FindOwner(const Collider& collider) const {
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        for (const auto& component : t->GetGameObject().Components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body && PhysicsAccess::Link(*body)) {
+                return static_cast<BodyRecord*>(PhysicsAccess::Link(*body));
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsScene::ResolveOwnership() {
+    bool any = ownershipDirty_;
+    if (!any) {
+        for (const auto& c : colliders_) {
+            if (c->Component->GetTransform().Parent() != c->Parent) {
+                any = true;
+                break;
+            }
+        }
+    }
+    if (!any)
+        return;
+    ownershipDirty_ = false;
+    for (auto& c : colliders_) {
+        const Transform& t = c->Component->GetTransform();
+        c->Parent = t.Parent();
+        BodyRecord* owner = FindOwner(*c->Component);
+        if (owner == c->Owner && world_.BodyOf(c->Sim) == (owner ? owner->Sim : nullptr))
+            continue;
+        c->Owner = owner;
+        const Pose world = PhysicsAccess::PoseOf(*c->Component);
+        const Pose local = owner ? Relative(world_.BodyPose(owner->Sim), world) : Pose{};
+        world_.AttachCollider(c->Sim, owner ? owner->Sim : nullptr, local);
+        c->PoseDirty = true;
+    }
+    for (auto& b : bodies_)
+        b->Depth = DepthOf(b->Component->GetTransform());
+    bodyOrderDirty_ = true;
+}
+
+// ----- joints -----
+
+void PhysicsScene::AddJoint(Joint& joint) {
+    if (PhysicsAccess::Link(joint))
+        return;
+    auto record = std::make_unique<JointRecord>();
+    record->Component = &joint;
+    PhysicsAccess::Link(joint) = record.get();
+    joints_.push_back(std::move(record));
+}
+
+void PhysicsScene::RemoveJoint(Joint& joint) {
+    auto* record = static_cast<JointRecord*>(PhysicsAccess::Link(joint));
+    if (!record)
+        return;
+    world_.RemoveJoint(record->Sim);
+    PhysicsAccess::Link(joint) = nullptr;
+    joints_.erase(std::find_if(joints_.begin(), joints_.end(),
+                               [&](const auto& j) { return j.get() == record; }));
+}
+
+bool PhysicsScene::IsConnected(const Joint& joint) const {
+    const auto* record = static_cast<const JointRecord*>(PhysicsAccess::Link(joint));
+    return record && world_.IsConnected(record->Sim);
+}
+
+void PhysicsScene::BuildPendingJoints() {
+    for (auto& j : joints_) {
+        if (j->Sim)
+            continue;
+        Joint& joint = *j->Component;
+        Rigidbody* own = joint.GetComponent<Rigidbody>();
+        auto* a = own ? static_cast<BodyRecord*>(PhysicsAccess::Link(*own)) : nullptr;
+        if (!a)
+            continue;
+        BodyRecord* b = nullptr;
+        if (Rigidbody* other = joint.ConnectedBody.Get()) {
+            b = static_cast<BodyRecord*>(PhysicsAccess::Link(*other));
+            if (!b || b == a)
+                continue;  // waits until the other body is in the world
+        }
+        const Transform& t = joint.GetTransform();
+        JointSettings s;
+        s.Anchor = t.TransformPoint(joint.Anchor);
+        s.Axis = t.TransformDirection(joint.Axis);
+        s.EnableCollision = joint.EnableCollision;
+        if (const auto* hinge = dynamic_cast<const HingeJoint*>(&joint)) {
+            s.Kind = JointKind::Hinge;
+            s.UseLimits = hinge->UseLimits;
+            s.MinDegrees = hinge->MinLimit;
+            s.MaxDegrees = hinge->MaxLimit;
+            s.SwingAxis = t.TransformDirection(Vector3(0, 1, 0));
+        } else if (const auto* character = dynamic_cast<const CharacterJoint*>(&joint)) {
+            s.Kind = JointKind::ConeTwist;
+            s.SwingAxis = t.TransformDirection(character->SwingAxis);
+            s.LowTwist = character->LowTwistLimit;
+            s.HighTwist = character->HighTwistLimit;
+            s.Swing1 = character->Swing1Limit;
+            s.Swing2 = character->Swing2Limit;
+        }
+        if (glm::length(s.Axis) < 1e-6f) {
+            Log::Warning("Joint on '" + joint.Name() + "' has no axis; using the object's x axis");
+            s.Axis = t.TransformDirection(Vector3(1, 0, 0));
+        }
+        j->Sim = world_.AddJoint(s, a->Sim, b ? b->Sim : nullptr);
+        j->A = a;
+        j->B = b;
+    }
+}
+
+// ----- synchronisation -----
+
+void PhysicsScene::SyncBodies() {
+    for (auto& b : bodies_) {
+        Rigidbody& body = *b->Component;
+        world_.ChangeBody(b->Sim, PhysicsAccess::SettingsOf(body));
+        const Transform& t = body.GetTransform();
+        if (t.WorldVersion() != b->Version) {
+            // Kinematic bodies follow their transforms as moves (pushing what they meet);
+            // simulated ones are teleported there.
+            if (body.IsKinematic()) {
+                world_.PlaceKinematicBody(b->Sim, PoseOfTransform(t));
+            } else {
+                world_.TeleportBody(b->Sim, PoseOfTransform(t));
+            }
+            b->Version = t.WorldVersion();
+        }
+        if (b->HasMovePosition || b->HasMoveRotation) {
+            const Pose now = world_.BodyPose(b->Sim);
+            const Pose target{b->HasMovePosition ? b->MovePosition : now.Position,
+                              b->HasMoveRotation ? b->MoveRotation : now.Rotation};
+            world_.MoveKinematicBody(b->Sim, target);
+            b->HasMovePosition = b->HasMoveRotation = false;
+            b->WriteAfterStep = true;
+        }
+    }
+}
+
+void PhysicsScene::SyncColliders() {
+    for (auto& c : colliders_) {
+        Collider& collider = *c->Component;
+        const Transform& t = collider.GetTransform();
+        const ColliderSettings& now = world_.Settings(c->Sim);
+        const int layer = collider.GetGameObject().Layer();
+        if (layer != now.Layer)
+            world_.SetColliderLayer(c->Sim, layer);
+        if (collider.IsTrigger() != now.Trigger)
+            world_.SetColliderTrigger(c->Sim, collider.IsTrigger());
+        const ShapeInputs inputs = InputsOf(collider, c->Kind);
+        const bool moved = t.WorldVersion() != c->Version;
+        if (!moved && !c->PoseDirty && inputs == c->Inputs)
+            continue;
+        if (moved || inputs != c->Inputs) {
+            world_.SetColliderShape(c->Sim, DimsOf(c->Kind, inputs, t.LossyScale()));
+        }
+        c->Inputs = inputs;
+        const Pose pose = PhysicsAccess::PoseOf(collider);
+        world_.SetColliderPose(c->Sim, pose);
+        if (c->Owner) {
+            const Pose local = Relative(world_.BodyPose(c->Owner->Sim), pose);
+            if (!Near(local, world_.ColliderLocalPose(c->Sim))) {
+                world_.SetColliderLocalPose(c->Sim, local);
+            }
+        }
+        c->Version = t.WorldVersion();
+        c->PoseDirty = false;
+    }
+}
+
+void PhysicsScene::Sync() {
+    ResolveOwnership();
+    if (bodyOrderDirty_) {
+        std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& x, const auto& y) {
+            return x->Depth != y->Depth ? x->Depth < y->Depth : x->Order < y->Order;
+        });
+        bodyOrderDirty_ = false;
+    }
+    SyncBodies();
+    BuildPendingJoints();
+    SyncColliders();
+}
+
+void PhysicsScene::WriteBack() {
+    // Parents first, so a child's own pose is written after its parent moved it.
+    for (auto& b : bodies_) {
+        const bool simulated = !world_.Settings(b->Sim).Kinematic;
+        if (!(simulated && world_.IsAwake(b->Sim)) && !b->WriteAfterStep)
+            continue;
+        b->WriteAfterStep = false;
+        Transform& t = b->Component->GetTransform();
+        const Pose pose = world_.BodyPose(b->Sim);
+        t.SetPositionAndRotation(pose.Position, pose.Rotation);
+        (void)t.Position();  // brings the cached world pose up to date before noting the version
+        b->Version = t.WorldVersion();
+    }
+}
+
+void PhysicsScene::Step(float dt) {
+    Sync();
+    world_.Step(dt);
+    WriteBack();
+    SyncColliders();
+    DeliverTriggers();
+}
+
+// ----- trigger contacts -----
+
+namespace {
+struct Contact {
+    std::pair<std::uint64_t, std::uint64_t> Key;
+    Ref<Collider> First;
+    Ref<Collider> Second;
+};
+
+// Whether the collider is still part of the world as it was when the contact was found.
+bool StillThere(const Ref<Collider>& collider) {
+    Collider* c = collider.Get();
+    return c && PhysicsAccess::Link(*c) != nullptr;
+}
+}  // namespace
+
+void PhysicsScene::DeliverTriggers() {
+    world_.FindTriggerOverlaps(scratchPairs_);
+    std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+    std::vector<Contact> entered;
+    for (const auto& [a, b] : scratchPairs_) {
+        const auto key = Key(a, b, world_);
+        current.insert(key);
+        if (overlapping_.count(key))
+            continue;
+        entered.push_back({key, ComponentOf(a), ComponentOf(b)});
+    }
+    overlapping_ = std::move(current);
+
+    for (const Contact& contact : entered) {
+        for (int side = 0; side < 2; ++side) {
+            const Ref<Collider>& self = side == 0 ? contact.First : contact.Second;
+            const Ref<Collider>& other = side == 0 ? contact.Second : contact.First;
+            if (!StillThere(self) || !StillThere(other))
+                break;
+            GameObject& object = self->GetGameObject();
+            DeliverTriggerEntered(object, *other);
+            if (!StillThere(self) || !StillThere(other))
+                break;
+            // The body's object hears about contacts of colliders below it as well.
+            Rigidbody* body = OwnerOf(*self);
+            if (body && &body->GetGameObject() != &object) {
+                DeliverTriggerEntered(body->GetGameObject(), *other);
+            }
+        }
+    }
+}
