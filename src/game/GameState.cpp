@@ -3,14 +3,17 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "level/CameraFollow.h"
 #include "level/EffectMgr.h"
 #include "level/PlayerController.h"
 #include "level/PlayerMoveController.h"
 #include "platform/analytics.h"
 #include "platform/time.h"
 #include "save/SaveMgr.h"
+#include "ui/UIPanelGame.h"
 
 Routine GameState::EnterState() {
+    VeskStudios::UIPanelGame::Open();
     if (GameManager* manager = GameManager::Instance()) {
         manager->StartRoutine(manager->LaunchPlayer());
     }
@@ -27,7 +30,12 @@ Routine GameState::ExitState() {
         steering.AllowMovement = false;
     }
     co_await WaitForSeconds(0.25f);
+    VeskStudios::UIPanelGame::Close();
     Time::SetTimeScale(1);
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->DisableColorAdjust();
+    // The kill cam follows the last person's body for a while before the end screens show.
+    manager = GameManager::Instance();
+    if (manager && manager->CameraArm && manager->CameraArm->InKillCam)
+        co_await WaitForSeconds(2.25f);
 }

@@ -1,0 +1,86 @@
+// The headshot test of a sting in the real game, booted in-process on the headless backend: the
+// player taps, the bee flies straight at a person, and the thin cast along its nose decides
+// between the "HEADSHOT!" text and a reaction emoji.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "booted_game.h"
+#include "level/EmojiPopup.h"
+#include "level/HeadshotText.h"
+#include "level/PlayerController.h"
+#include "level/Target.h"
+#include "platform/graphics.h"
+
+namespace {
+
+class LevelHeadshot : public BootedGame {
+protected:
+    void TearDown() override {
+        BootedGame::TearDown();
+        std::error_code error;
+        std::filesystem::remove_all(assets_, error);
+    }
+
+    // Boots the game on a copy of the shipped assets whose only level puts the bee (and hive) at
+    // `height` facing a person 4 units ahead, with a second person far away so that the first
+    // sting is not the last.
+    void PlayAt(float height) {
+        std::random_device device;
+        assets_ = std::filesystem::temp_directory_path() /
+                  ("beeline-assets-" + std::to_string(device()) + "-" + std::to_string(device()));
+        std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets", assets_,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(assets_ / "prefabs" / "levels" / "scenario.json")
+            << R"({"root": {"name": "Scenario", "children": [
+                 {"name": "StartMarker", "position": [0, )"
+            << height << R"(, 0]},
+                 {"prefab": "prefabs/person.json", "name": "Ahead", "position": [0, 0, 4]},
+                 {"prefab": "prefabs/person.json", "name": "Away", "position": [10, 0, 30]}]}})";
+        std::ofstream(assets_ / "data" / "levels.json")
+            << R"({"root": {"name": "LevelController", "components": [{"type": "LevelController",
+               "Levels": [{"TargetPrefab": "prefabs/levels/scenario.json", "Map": "Forest"}]}]}})";
+        Storage::SetAssetsFolder(assets_.string());
+
+        ASSERT_TRUE(BootToMenu());
+        Frames(2);
+        Press(Vector2(540, 960));
+        Release();
+        ASSERT_TRUE(Until([] {
+            const PlayerController* bee = FindObjectOfType<PlayerController>();
+            return bee && static_cast<bool>(bee->Sting);
+        }));
+    }
+
+    static Target* Ahead() {
+        for (Target* target : FindObjectsOfType<Target>()) {
+            if (target->Name() == "Ahead")
+                return target;
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path assets_;
+};
+
+TEST_F(LevelHeadshot, AStingWhoseCastFindsTheHeadShowsHeadshot) {
+    PlayAt(1.75f);  // the height of the person's head
+    const auto texts = FindObjectsOfType<HeadshotText>();
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_TRUE(texts[0]->Text);
+    EXPECT_EQ(texts[0]->Text->GetText(), "HEADSHOT!");
+    EXPECT_EQ(texts[0]->Parent->GetGameObject().Name(), "Head");
+    EXPECT_TRUE(FindObjectsOfType<EmojiPopup>().empty());
+}
+
+TEST_F(LevelHeadshot, AStingWhoseCastFindsNothingShowsAnEmojiOverTheHead) {
+    PlayAt(1.2f);  // chest height: no head in the cast's way
+    const auto emojis = FindObjectsOfType<EmojiPopup>();
+    ASSERT_EQ(emojis.size(), 1u);
+    ASSERT_NE(Ahead(), nullptr);
+    EXPECT_EQ(emojis[0]->Parent.Get(), Ahead()->Head.Get());
+    EXPECT_TRUE(FindObjectsOfType<HeadshotText>().empty());
+}
+
+}  // namespace

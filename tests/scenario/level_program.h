@@ -1,0 +1,143 @@
+#pragma once
+// Runs the shipped program (`beeline --headless --script`) on a fresh data folder, optionally on a
+// copy of the shipped assets whose level table holds one level written by the test.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+class LevelProgram : public ::testing::Test {
+protected:
+    struct RunResult {
+        int Status = -1;
+        std::string Errors;  // standard error
+    };
+
+    void SetUp() override {
+        std::random_device device;
+        root_ = std::filesystem::temp_directory_path() /
+                ("beeline-level-" + std::to_string(device()) + "-" + std::to_string(device()));
+        std::filesystem::create_directories(root_ / "data");
+        ASSERT_TRUE(std::filesystem::is_regular_file(Program())) << Program();
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+
+    // The program is built next to the test programs unless BEELINE_PROGRAM names it.
+    static std::filesystem::path Program() {
+        if (const char* set = std::getenv("BEELINE_PROGRAM"))
+            return set;
+        return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "beeline";
+    }
+
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+    // From now on the program runs on a copy of the shipped assets whose only level is the
+    // content given: a start marker (where the bee and the hive stand) and the level's objects.
+    void UseLevel(const std::string& startMarker, const std::vector<std::string>& content) {
+        const std::filesystem::path assets = root_ / "assets";
+        std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets", assets,
+                              std::filesystem::copy_options::recursive);
+        std::string children = startMarker;
+        for (const std::string& entry : content)
+            children += ",\n" + entry;
+        std::ofstream(assets / "prefabs" / "levels" / "scenario.json")
+            << R"({"root": {"name": "Scenario", "children": [)" << children << "]}}";
+        std::ofstream(assets / "data" / "levels.json")
+            << R"({"root": {"name": "LevelController", "components": [{"type": "LevelController",
+               "Levels": [{"TargetPrefab": "prefabs/levels/scenario.json", "Map": "Forest"}]}]}})";
+        assets_ = assets.string();
+    }
+
+    static std::string Marker(float x, float y, float z) {
+        return R"({"name": "StartMarker", "position": [)" + Num(x) + ", " + Num(y) + ", " + Num(z) +
+               "]}";
+    }
+    static std::string Object(const std::string& prefab, const std::string& name, float x, float y,
+                              float z) {
+        return R"({"prefab": "prefabs/)" + prefab + R"(", "name": ")" + name +
+               R"(", "position": [)" + Num(x) + ", " + Num(y) + ", " + Num(z) + "]}";
+    }
+
+    // Runs the program with `script`; the final state dump goes to dump.json.
+    RunResult Run(const std::string& script) {
+        std::ofstream(Path("script.txt")) << script;
+        std::vector<std::string> args = {
+            Program().string(), "--headless",     "--seed",   "7",
+            "--data-dir",       Path("data"),     "--script", Path("script.txt"),
+            "--dump-state",     Path("dump.json")};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            if (std::string(*entry).rfind("BEELINE_ASSETS=", 0) != 0)
+                environment.push_back(*entry);
+        }
+        if (!assets_.empty())
+            environment.push_back("BEELINE_ASSETS=" + assets_);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string errors = Path("stderr.txt");
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        RunResult result;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.Errors = text.str();
+        return result;
+    }
+
+    nlohmann::json Dump(const std::string& name = "dump.json") const {
+        std::ifstream in(Path(name));
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    static int LogCount(const nlohmann::json& dump, const std::string& text) {
+        int count = 0;
+        for (const auto& line : dump.at("log"))
+            count += line.at("text") == text ? 1 : 0;
+        return count;
+    }
+
+    static std::string Num(float value) {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+
+    std::filesystem::path root_;
+    std::string assets_;  // empty: the shipped assets
+};
