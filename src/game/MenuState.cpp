@@ -1,12 +1,15 @@
 #include "game/MenuState.h"
 
 #include "game/GameStateMgr.h"
+#include "level/EffectMgr.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "ui/UIController.h"
 
 Routine MenuState::EnterState() {
     Time::SetTimeScale(1);
+    if (EffectMgr* effects = EffectMgr::Instance())
+        effects->ToggleMenuDepth(true);
     co_await EndOfFrame();
 }
 
@@ -20,5 +23,7 @@ void MenuState::Update() {
 }
 
 Routine MenuState::ExitState() {
+    if (EffectMgr* effects = EffectMgr::Instance())
+        effects->ToggleMenuDepth(false);
     co_await NextFrame();
 }
