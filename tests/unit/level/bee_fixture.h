@@ -44,7 +44,8 @@ protected:
         WriteAsset("prefabs/levels/test_level.json",
                    "{\"root\": {\"name\": \"TestLevel\", \"children\": [" + children + "]}}");
         LoadSceneFile("Level", R"({"objects": [
-          {"name": "CameraArm", "position": [0, 3, -6], "rotation": [10, 0, 0], "children": [
+          {"name": "CameraArm", "position": [0, 3, -6], "rotation": [10, 0, 0],
+           "components": [{"type": "CameraFollow"}], "children": [
             {"name": "Main Camera", "tag": "MainCamera", "components": [
               {"type": "Camera", "FieldOfView": 60}, {"type": "CameraShake"},
               {"type": "PostProcessVolume", "Profile": {
