@@ -40,6 +40,7 @@ const char* Usage() {
            "  --dump-state FILE   write the state as JSON at the end of the run\n"
            "  --screenshot FILE   write the last frame as a PNG (window only)\n"
            "  --size WxH          screen size in pixels (headless default 1080x1920)\n"
+           "  --narrate           tell on standard output, line by line, what a player sees\n"
            "  --help              show this text\n";
 }
 
@@ -59,6 +60,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         std::string text;
         if (flag == "--headless") {
             options.Headless = true;
+        } else if (flag == "--narrate") {
+            options.Narrate = true;
         } else if (flag == "--help" || flag == "-h") {
             options.Help = true;
         } else if (flag == "--data-dir") {

@@ -8,6 +8,7 @@
 struct CommandLine {
     bool Headless = false;
     bool Help = false;
+    bool Narrate = false;  // also tell on standard output what a player would see
     std::optional<std::string> DataDir;
     std::optional<unsigned> Seed;
     std::optional<double> FrameSeconds;  // --dt

@@ -2,4 +2,6 @@
 
 #include "engine/ui/ui_system.h"
 
-void InstallEngineModules(Engine& engine) { ui::Install(engine); }
+void InstallEngineModules(Engine& engine) {
+    ui::Install(engine);
+}

@@ -23,13 +23,19 @@ namespace {
 
 // How strongly the window pulses for what the haptics did.
 float PulseOf(const HapticRequest& request) {
-    if (request.Result == HapticRequest::Outcome::Silent) return 0;
-    if (request.Result == HapticRequest::Outcome::Vibration) return 0.6f;
+    if (request.Result == HapticRequest::Outcome::Silent)
+        return 0;
+    if (request.Result == HapticRequest::Outcome::Vibration)
+        return 0.6f;
     switch (request.Type) {
-        case HapticType::Selection: return 0.12f;
-        case HapticType::LightImpact: return 0.22f;
-        case HapticType::MediumImpact: return 0.35f;
-        case HapticType::HeavyImpact: return 0.5f;
+        case HapticType::Selection:
+            return 0.12f;
+        case HapticType::LightImpact:
+            return 0.22f;
+        case HapticType::MediumImpact:
+            return 0.35f;
+        case HapticType::HeavyImpact:
+            return 0.5f;
     }
     return 0;
 }
@@ -37,9 +43,7 @@ float PulseOf(const HapticRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    // --narrate: also tell on standard output, line by line, what a player would see.
-    const bool narrate = std::erase(arguments, std::string("--narrate")) > 0;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(arguments);
     if (!parsed.Error.empty()) {
         std::cerr << "beeline: " << parsed.Error << "\n" << Usage();
@@ -72,7 +76,8 @@ int main(int argc, char** argv) {
     SdlBackend* window = nullptr;
     if (options.Headless) {
         engine.SetScreenSize(options.Width.value_or(1080), options.Height.value_or(1920));
-        driver = std::make_unique<HeadlessBackend>(engine, options.FrameSeconds.value_or(1.0 / 60.0));
+        driver =
+            std::make_unique<HeadlessBackend>(engine, options.FrameSeconds.value_or(1.0 / 60.0));
     } else {
         SdlBackend::Options settings;
         settings.Width = options.Width.value_or(settings.Width);
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
         driver = std::move(opened);
     }
     std::optional<NarratedDriver> narrated;
-    if (narrate)
+    if (options.Narrate)
         narrated.emplace(*driver, MakeGameIntrospection(), std::cout);
     FrameDriver& frames = narrated ? static_cast<FrameDriver&>(*narrated) : *driver;
 

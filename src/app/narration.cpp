@@ -4,8 +4,10 @@
 #include <iomanip>
 #include <sstream>
 
+#include "engine/ui/ui_system.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -14,19 +16,26 @@ std::string Plain(const std::string& text) {
     std::string out;
     bool inTag = false;
     for (char c : text) {
-        if (c == '<') inTag = true;
-        if (!inTag) out += (c == '\n') ? ' ' : c;
-        if (c == '>') inTag = false;
+        if (c == '<')
+            inTag = true;
+        if (!inTag)
+            out += (c == '\n') ? ' ' : c;
+        if (c == '>')
+            inTag = false;
     }
     return out;
 }
 
-std::string People(int n) { return std::to_string(n) + (n == 1 ? " person" : " people"); }
+std::string People(int n) {
+    return std::to_string(n) + (n == 1 ? " person" : " people");
+}
 
 bool PanelOpen(const nlohmann::json& panels, std::string_view word) {
-    if (!panels.is_object()) return false;
+    if (!panels.is_object())
+        return false;
     for (const auto& [name, open] : panels.items()) {
-        if (name.find(word) != std::string::npos && open.is_boolean() && open.get<bool>()) return true;
+        if (name.find(word) != std::string::npos && open.is_boolean() && open.get<bool>())
+            return true;
     }
     return false;
 }
@@ -49,7 +58,8 @@ void NarratedDriver::Frame() {
 
 void NarratedDriver::Say(const std::string& line) {
     std::ostringstream stamp;
-    stamp << "[" << std::fixed << std::setprecision(1) << std::setw(6) << inner_.RealTime() << " s] ";
+    stamp << "[" << std::fixed << std::setprecision(1) << std::setw(6) << inner_.RealTime()
+          << " s] ";
     out_ << stamp.str() << line << std::endl;
 }
 
@@ -61,7 +71,8 @@ void NarratedDriver::Observe() {
 
     if (SceneManager::ActiveSceneName() != scene_) {
         scene_ = SceneManager::ActiveSceneName();
-        if (!scene_.empty()) Say("Scene " + scene_);
+        if (!scene_.empty())
+            Say("Scene " + scene_);
     }
     if (state != state_) {
         state_ = state;
@@ -90,7 +101,8 @@ void NarratedDriver::Observe() {
     const bool slow = Time::TimeScale() < 0.99f;
     if (slow != slow_) {
         slow_ = slow;
-        if (slow) Say("Slow motion");
+        if (slow)
+            Say("Slow motion");
     }
     if (!endTold_ && state && *state == "EndState") {
         endTold_ = true;
@@ -99,22 +111,26 @@ void NarratedDriver::Observe() {
         } else if (PanelOpen(panels, "Win")) {
             Say("Level complete!");
         } else {
-            const int left = Number(game, "AllTargetsCount") - Number(game, "EliminatedTargetsCount");
+            const int left =
+                Number(game, "AllTargetsCount") - Number(game, "EliminatedTargetsCount");
             Say(left <= 0 ? "Level complete!" : "The level is over");
         }
     }
     if (screenDue_ >= 0 && now >= screenDue_) {
         screenDue_ = -1;
+        // The texts drawn this frame and not faded out, back to front.
         std::string screen;
-        if (look_.Texts) {
-            for (const auto& entry : look_.Texts()) {
-                if (!entry.contains("text") || !entry["text"].is_string()) continue;
-                const std::string text = Plain(entry["text"].get<std::string>());
-                if (text.find_first_not_of(' ') == std::string::npos) continue;
-                screen += (screen.empty() ? "" : " | ") + text;
-            }
+        for (const ui::DrawItem& item : ui::CollectDrawList()) {
+            const auto* text = dynamic_cast<const Text*>(item.Target);
+            if (!text || text->DrawColor().a < 0.1f)
+                continue;
+            const std::string plain = Plain(text->GetText());
+            if (plain.find_first_not_of(' ') == std::string::npos)
+                continue;
+            screen += (screen.empty() ? "" : " | ") + plain;
         }
-        if (!screen.empty() && screen != screen_) Say("On screen: " + screen);
+        if (!screen.empty() && screen != screen_)
+            Say("On screen: " + screen);
         screen_ = screen;
     }
 }

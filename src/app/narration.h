@@ -1,8 +1,8 @@
 #pragma once
 // A frame driver that tells, line by line, what a player would see: the screens' texts when a
 // screen appears, the level and the people left to sting, every sting, slow motion and the end of
-// the level. It wraps the driver that really runs the frames and reads the game only through the
-// automation interface's introspection, after each frame.
+// the level. It wraps the driver that really runs the frames and, after each frame, reads the game
+// through the automation interface's introspection and the texts the interface draws.
 
 #include <optional>
 #include <ostream>
@@ -34,8 +34,8 @@ private:
     std::ostream& out_;
     std::optional<std::string> state_;
     std::string scene_;
-    std::string screen_;            // the texts last told
-    double screenDue_ = -1;         // when to tell the texts of a new screen
+    std::string screen_;     // the texts last told
+    double screenDue_ = -1;  // when to tell the texts of a new screen
     int eliminated_ = -1, wrong_ = 0, total_ = 0;
     bool slow_ = false;
     bool endTold_ = false;

@@ -11,10 +11,11 @@ ParseResult Parse(std::vector<std::string> arguments) {
 TEST(CommandLine, ReadsEveryFlag) {
     const auto result =
         Parse({"--headless", "--data-dir", "d", "--seed", "7", "--dt", "0.02", "--frames", "30",
-               "--script", "s.txt", "--dump-state", "o.json", "--size", "540x960"});
+               "--script", "s.txt", "--dump-state", "o.json", "--size", "540x960", "--narrate"});
     ASSERT_EQ(result.Error, "");
     const auto& o = result.Options;
     EXPECT_TRUE(o.Headless);
+    EXPECT_TRUE(o.Narrate);
     EXPECT_EQ(o.DataDir, "d");
     EXPECT_EQ(o.Seed, 7u);
     EXPECT_DOUBLE_EQ(*o.FrameSeconds, 0.02);

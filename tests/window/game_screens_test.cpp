@@ -1,0 +1,236 @@
+// The game itself in a window, played as a player would (the first level with the autopilot), and
+// what the pictures must show at the menu, in flight and at the end of the level.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/autopilot.h"
+#include "app/engine_modules.h"
+#include "core/Singleton.h"
+#include "engine/sdk/analytics_local.h"
+#include "engine/sdk/social_local.h"
+#include "game/GameInit.h"
+#include "game/GameManager.h"
+#include "game/GameStateMgr.h"
+#include "level/PlayerController.h"
+#include "level/Target.h"
+#include "platform/camera.h"
+#include "platform/graphics.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+#include "save/SaveMgr.h"
+#include "window_harness.h"
+
+using window_test::Picture;
+
+namespace {
+
+class GameScreens : public window_test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        std::random_device device;
+        data_ = std::filesystem::temp_directory_path() /
+                ("beeline-window-" + std::to_string(device()) + "-" + std::to_string(device()));
+        std::filesystem::create_directories(data_);
+        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
+        Storage::SetDataFolder(data_.string());
+        ResetStatics();
+    }
+
+    void TearDown() override {
+        autopilot_.reset();
+        WindowTest::TearDown();
+        ResetStatics();
+        Storage::SetAssetsFolder("");
+        Storage::SetDataFolder("");
+        std::error_code error;
+        std::filesystem::remove_all(data_, error);
+    }
+
+    static void ResetStatics() {
+        ResetSingletons();
+        SaveMgr::ResetStaticState();
+        Settings::Unload();
+        LocalAnalytics::Instance().Reset();
+        LocalSocialSdk::Instance().Reset();
+    }
+
+    // Starts the game as the program does and waits for the first level's menu.
+    bool BootToMenu() {
+        engine_ = std::make_unique<Engine>();
+        InstallEngineModules(*engine_);
+        GameInit::RegisterBoot();
+        if (!Open())
+            return false;
+        autopilot_ = std::make_unique<Autopilot>(*window_);
+        SceneManager::LoadScene("Splash");
+        Frame();
+        return Until([] { return State() == "MenuState"; }, 20) && (Seconds(0.5), true);
+    }
+
+    void Frame() {
+        autopilot_->BeforeFrame();
+        window_->Frame();
+    }
+    void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i)
+            Frame();
+    }
+    template <class F>
+    bool Until(F done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    void Tap(Vector2 at) {
+        window_->SetPointer(true, at);
+        Frame();
+        window_->SetPointer(false, at);
+        Frame();
+    }
+
+    static std::string State() {
+        const GameStateMgr* machine = FindObjectOfType<GameStateMgr>();
+        return machine && !machine->InTransition ? std::string(machine->CurrentStateName())
+                                                 : std::string();
+    }
+
+    // The pixel rectangle of a UI element (x0, y0, x1, y1).
+    static std::array<int, 4> PixelsOf(const RectTransform& rect) {
+        const auto corners = rect.GetWorldCorners();
+        return {static_cast<int>(corners[0].x), static_cast<int>(corners[0].y),
+                static_cast<int>(corners[2].x), static_cast<int>(corners[2].y)};
+    }
+
+    // Whether pixels within `radius` of a world point look like `colour` lit by some amount: the
+    // same hue and saturation, any brightness from a shadow to a highlight.
+    float LikeColour(const Picture& p, Vector3 world, int radius, Color colour) const {
+        const Vector2 s = Project(world);
+        int hits = 0, all = 0;
+        for (int y = static_cast<int>(s.y) - radius; y <= static_cast<int>(s.y) + radius; ++y) {
+            for (int x = static_cast<int>(s.x) - radius; x <= static_cast<int>(s.x) + radius; ++x) {
+                if (x < 0 || y < 0 || x >= p.Width || y >= p.Height)
+                    continue;
+                const Color c = p.At(x, y);
+                const float dot = c.r * colour.r + c.g * colour.g + c.b * colour.b;
+                const float norm = colour.r * colour.r + colour.g * colour.g + colour.b * colour.b;
+                const float k = std::clamp(dot / std::max(norm, 1e-4f), 0.4f, 1.7f);
+                const float d = std::abs(c.r - k * colour.r) + std::abs(c.g - k * colour.g) +
+                                std::abs(c.b - k * colour.b);
+                hits += d < 0.18f ? 1 : 0;
+                ++all;
+            }
+        }
+        return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
+    }
+
+    bool OnScreen(Vector3 world) const {
+        const Camera* camera = Camera::Main();
+        if (!camera)
+            return false;
+        const Vector3 v = camera->WorldToViewportPoint(world);
+        return v.z > camera->NearClipPlane && v.x > 0.05f && v.x < 0.95f && v.y > 0.05f &&
+               v.y < 0.95f;
+    }
+
+    // Every text the player is shown has letters drawn in its rectangle.
+    void ExpectTextsDrawn(const Picture& p) {
+        if (!window_test::SharedFont().Loaded())
+            return;
+        for (const ui::DrawItem& item : ui::CollectDrawList()) {
+            const auto* text = dynamic_cast<const Text*>(item.Target);
+            if (!text || text->GetText().empty() || text->DrawColor().a < 0.5f)
+                continue;
+            const auto r = PixelsOf(*text->GetRectTransform());
+            const Color ink = text->DrawColor();
+            EXPECT_GT(p.Share(r[0], r[1], r[2], r[3], ink, 0.12f), 0.01f)
+                << "the text '" << text->GetText() << "' of '" << text->Name() << "' is not drawn";
+        }
+    }
+
+    std::filesystem::path data_;
+    std::unique_ptr<Autopilot> autopilot_;
+};
+
+}  // namespace
+
+TEST_F(GameScreens, TheMenuShowsTheLevelAndTheCallToPlay) {
+    if (const auto reason = window_test::NeedDisplay())
+        GTEST_SKIP() << *reason;
+    ASSERT_TRUE(BootToMenu()) << "the menu did not come up";
+    const Picture p = Grab();
+    EXPECT_GT(p.Colours(0, 0, p.Width, p.Height), 30) << "the menu is nearly one colour";
+    ExpectTextsDrawn(p);
+    const GameObject* level = GameObject::Find("LevelText");
+    ASSERT_NE(level, nullptr);
+    const auto r = PixelsOf(*level->GetComponent<RectTransform>());
+    EXPECT_GT(p.ShareNot(r[0], r[1], r[2], r[3], p.At(r[0], r[1]), 0.1f), 0.05f)
+        << "the level's title region is empty";
+}
+
+TEST_F(GameScreens, InFlightTheBeeAndThePeopleAreWhereTheCameraSeesThem) {
+    if (const auto reason = window_test::NeedDisplay())
+        GTEST_SKIP() << *reason;
+    ASSERT_TRUE(BootToMenu()) << "the menu did not come up";
+    Tap({270, 480});
+    autopilot_->SetEnabled(true);
+    ASSERT_TRUE(Until([] { return State() == "GameState"; }, 5));
+    Seconds(1.5);
+    const Picture p = Grab();
+    EXPECT_GT(p.Colours(0, 0, p.Width, p.Height), 30);
+
+    const GameManager* manager = FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    const ::PlayerController* bee = manager->PlayerController.Get();
+    ASSERT_NE(bee, nullptr);
+    // The bee's body: the skin it wears, in its colour, where the camera projects it.
+    const MeshRenderer* body = nullptr;
+    for (const MeshRenderer* mesh : bee->GetComponentsInChildren<MeshRenderer>()) {
+        if (mesh->IsVisible() && mesh->GetColor().a > 0.99f) {
+            body = mesh;
+            break;
+        }
+    }
+    ASSERT_NE(body, nullptr);
+    const Vector3 beeAt = body->GetTransform().Position();
+    ASSERT_TRUE(OnScreen(beeAt)) << "the chase camera lost the bee";
+    EXPECT_GT(LikeColour(p, beeAt, 6, body->GetColor()), 0.3f) << "no bee colour at the bee";
+
+    // Every person in view shows the colour of their outfit around their chest.
+    int seen = 0;
+    for (const Ref<Target>& person : manager->Targets) {
+        if (!person || person->IsDead)
+            continue;
+        const SkinnedMeshRenderer* outfit = person->GetComponentInChildren<SkinnedMeshRenderer>();
+        if (!outfit)
+            continue;
+        const Vector3 chest = person->GetTransform().Position() + Vector3(0, 1.4f, 0);
+        if (!OnScreen(chest))
+            continue;
+        const float depth = Camera::Main()->WorldToViewportPoint(chest).z;
+        const int radius = std::max(2, static_cast<int>(40 / depth));
+        EXPECT_GT(LikeColour(p, chest, radius, outfit->GetColor()), 0.2f)
+            << "no outfit colour at " << person->Name();
+        ++seen;
+    }
+    EXPECT_GT(seen, 0) << "no person in view";
+}
+
+TEST_F(GameScreens, AtTheEndOfTheLevelThePictureShowsTheOutcome) {
+    if (const auto reason = window_test::NeedDisplay())
+        GTEST_SKIP() << *reason;
+    ASSERT_TRUE(BootToMenu()) << "the menu did not come up";
+    Tap({270, 480});
+    autopilot_->SetEnabled(true);
+    ASSERT_TRUE(Until([] { return State() == "EndState"; }, 90)) << "the level did not end";
+    Seconds(1.5);
+    const Picture p = Grab();
+    EXPECT_GT(p.Colours(0, 0, p.Width, p.Height), 10) << "the end screen is nearly one colour";
+    ExpectTextsDrawn(p);
+}
