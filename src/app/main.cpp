@@ -1,6 +1,7 @@
 // beeline: the game's program. Reads the command line, prepares the persistent data folder and the
 // random generator, then runs the game on the chosen backend: a window, or headless.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -103,7 +104,10 @@ int main(int argc, char** argv) {
     if (window) {
         RecordingHaptics::Instance().SetListener(nullptr);
         std::string error;
-        if (options.Screenshot && !window->SaveScreenshot(*options.Screenshot, error)) {
+        // A relative path is taken from the working directory, like every path on the command line.
+        if (options.Screenshot &&
+            !window->SaveScreenshot(std::filesystem::absolute(*options.Screenshot).string(),
+                                    error)) {
             std::cerr << "beeline: cannot save the screenshot: " << error << "\n";
             status = status ? status : 1;
         }
