@@ -1,6 +1,11 @@
 #include "game/EndState.h"
 
+#include "game/GameManager.h"
+
 Routine EndState::EnterState() {
+    // A bonus level has no losing end: it always closes on the win screen.
+    if (GameManager::BonusLevel)
+        PlayerWon = true;
     co_await NextFrame();
 }
 
