@@ -163,8 +163,11 @@ void GameManager::EndLevel(bool win) {
     GameStateMgr* machine = GameStateMgr::Instance();
     if (!machine)
         return;
-    if (machine->CurrentState == &machine->EndState)
+    // A level ends once. While the state machine is still on its way out of the game state, a
+    // death or a late explosion must not end it again, and above all not turn a win into a loss.
+    if (machine->CurrentState == &machine->EndState || _levelEnded)
         return;
+    _levelEnded = true;
     machine->SetState(machine->EndState);
     machine->EndState.PlayerWon = win;
     OnEnd.Invoke();

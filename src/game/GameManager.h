@@ -154,4 +154,6 @@ protected:
 private:
     // Every active Target of the loaded scenes into Targets and AllTargetsCount.
     void CollectTargets();
+
+    bool _levelEnded = false;  // EndLevel has run in this scene
 };

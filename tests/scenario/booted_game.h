@@ -4,36 +4,31 @@
 // start of every static holder. Start() is one start of the application; Restart() ends it and
 // starts it again on the same data folder, as a second launch of the installed game would.
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/engine_modules.h"
 #include "backends/headless/headless_backend.h"
-#include "core/Singleton.h"
 #include "engine/scene/engine.h"
 #include "engine/sdk/analytics_local.h"
-#include "engine/sdk/social_local.h"
 #include "game/GameInit.h"
 #include "game/GameStateMgr.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
-#include "save/SaveMgr.h"
+#include "support/engine_fixture.h"
+#include "support/game_statics.h"
 
 class BootedGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device device;
-        data_ = std::filesystem::temp_directory_path() /
-                ("beeline-boot-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(data_);
+        data_ = MakeTempFolder("beeline-boot");
+        ASSERT_FALSE(data_.empty()) << "could not make a temporary folder";
         Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
         Storage::SetDataFolder(data_.string());
         Log::SetEchoToStderr(false);
@@ -44,8 +39,7 @@ protected:
         Storage::SetAssetsFolder("");
         Storage::SetDataFolder("");
         Log::SetEchoToStderr(true);
-        std::error_code error;
-        std::filesystem::remove_all(data_, error);
+        RemoveTempFolder(data_);
     }
 
     // One start of the application: loads the boot scene in frame 1, as the program does.
@@ -73,13 +67,7 @@ protected:
         ResetStatics();
     }
 
-    static void ResetStatics() {
-        ResetSingletons();
-        SaveMgr::ResetStaticState();
-        Settings::Unload();
-        LocalAnalytics::Instance().Reset();
-        LocalSocialSdk::Instance().Reset();
-    }
+    static void ResetStatics() { ResetGameStatics(); }
 
     void Frame() { backend_->Frame(); }
     void Frames(int count) {
@@ -143,15 +131,6 @@ protected:
                 event.value("name", "") == "progression" && event.value("status", "") == status) {
                 ++count;
             }
-        }
-        return count;
-    }
-
-    static int CountLog(LogLevel level, const std::string& text) {
-        int count = 0;
-        for (const LogEntry& entry : Log::Entries()) {
-            if (entry.Level == level && entry.Text == text)
-                ++count;
         }
         return count;
     }

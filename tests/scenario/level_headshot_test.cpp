@@ -12,6 +12,7 @@
 #include "level/PlayerController.h"
 #include "level/Target.h"
 #include "platform/graphics.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -19,17 +20,15 @@ class LevelHeadshot : public BootedGame {
 protected:
     void TearDown() override {
         BootedGame::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(assets_, error);
+        RemoveTempFolder(assets_);
     }
 
     // Boots the game on a copy of the shipped assets whose only level puts the bee (and hive) at
     // `height` facing a person 4 units ahead, with a second person far away so that the first
     // sting is not the last.
     void PlayAt(float height) {
-        std::random_device device;
-        assets_ = std::filesystem::temp_directory_path() /
-                  ("beeline-assets-" + std::to_string(device()) + "-" + std::to_string(device()));
+        assets_ = MakeTempFolder("beeline-assets");
+        ASSERT_FALSE(assets_.empty()) << "could not make a temporary folder";
         std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets", assets_,
                               std::filesystem::copy_options::recursive);
         std::ofstream(assets_ / "prefabs" / "levels" / "scenario.json")

@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "app/autopilot.h"
 #include "app/engine_modules.h"
-#include "core/Singleton.h"
 #include "engine/sdk/analytics_local.h"
-#include "engine/sdk/social_local.h"
 #include "game/GameInit.h"
 #include "game/GameManager.h"
 #include "game/GameStateMgr.h"
@@ -20,7 +17,8 @@
 #include "platform/graphics.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
-#include "save/SaveMgr.h"
+#include "support/game_statics.h"
+#include "support/temp_folder.h"
 #include "window_harness.h"
 
 using window_test::Picture;
@@ -31,10 +29,8 @@ class GameScreens : public window_test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        std::random_device device;
-        data_ = std::filesystem::temp_directory_path() /
-                ("beeline-window-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(data_);
+        data_ = MakeTempFolder("beeline-window");
+        ASSERT_FALSE(data_.empty()) << "could not make a temporary folder";
         Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
         Storage::SetDataFolder(data_.string());
         ResetStatics();
@@ -46,17 +42,10 @@ protected:
         ResetStatics();
         Storage::SetAssetsFolder("");
         Storage::SetDataFolder("");
-        std::error_code error;
-        std::filesystem::remove_all(data_, error);
+        RemoveTempFolder(data_);
     }
 
-    static void ResetStatics() {
-        ResetSingletons();
-        SaveMgr::ResetStaticState();
-        Settings::Unload();
-        LocalAnalytics::Instance().Reset();
-        LocalSocialSdk::Instance().Reset();
-    }
+    static void ResetStatics() { ResetGameStatics(); }
 
     // Starts the game as the program does and waits for the first level's menu.
     bool BootToMenu() {

@@ -6,17 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "support/temp_folder.h"
 
 class TempDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "beeline-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = MakeTempFolder("beeline-test");
+        ASSERT_FALSE(root_.empty());
         Storage::SetDataFolder((root_ / "data").string());
         Storage::ClearWriteFailures();
         Log::SetEchoToStderr(false);
@@ -26,8 +25,7 @@ protected:
     void TearDown() override {
         Storage::ClearWriteFailures();
         Storage::SetDataFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        RemoveTempFolder(root_);
         Log::SetEchoToStderr(true);
     }
 

@@ -1,11 +1,5 @@
 #include "core_fixture.h"
 
-#include <fstream>
-#include <random>
-
-#include "platform/log.h"
-#include "platform/storage.h"
-
 REGISTER_COMPONENT(Probe);
 
 std::vector<std::string>& CallLog() {
@@ -62,14 +56,9 @@ void Probe::OnDestroy() {
 }
 
 void CoreTest::SetUp() {
-    std::random_device device;
-    assets_ = std::filesystem::temp_directory_path() /
-              ("beeline-core-" + std::to_string(device()) + "-" + std::to_string(device()));
-    std::filesystem::create_directories(assets_ / "scenes");
-    Storage::SetAssetsFolder(assets_.string());
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    ClearStartupHooks();
+    ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-core"));
+    MakeAssetsFolder(root_);
+    QuietStart();
     CallLog().clear();
     engine_ = std::make_unique<Engine>();
 }
@@ -78,26 +67,7 @@ void CoreTest::TearDown() {
     engine_.reset();
     CallLog().clear();
     ClearStartupHooks();
-    Storage::SetAssetsFolder("");
-    std::error_code error;
-    std::filesystem::remove_all(assets_, error);
-}
-
-void CoreTest::WriteAsset(const std::string& relativePath, const std::string& text) {
-    const std::filesystem::path path = assets_ / relativePath;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-void CoreTest::Frames(int count, double dt) {
-    for (int i = 0; i < count; ++i)
-        engine_->Frame(dt);
-}
-
-void CoreTest::LoadSceneFile(const std::string& name, const std::string& json) {
-    WriteAsset("scenes/" + name + ".json", json);
-    SceneManager::LoadScene(name);
-    engine_->Frame(1.0 / 60.0);
+    ReleaseFolders();
 }
 
 Probe& CoreTest::MakeProbe(const std::string& label, GameObject* parent) {

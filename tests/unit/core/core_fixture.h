@@ -2,16 +2,12 @@
 // Shared test support for the engine core: a fresh engine and a temporary assets folder per test,
 // and a probe component that records its callbacks.
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/scene/engine.h"
 #include "platform/scene.h"
+#include "support/engine_fixture.h"
 
 // The callbacks recorded by every probe, as "Label.callback", in call order.
 std::vector<std::string>& CallLog();
@@ -45,20 +41,11 @@ protected:
     void OnApplicationQuit() override { Record("quit"); }
 };
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public EngineFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes a file below the temporary assets folder (folders created as needed).
-    void WriteAsset(const std::string& relativePath, const std::string& text);
-    // Runs frames of `dt` real seconds each.
-    void Frames(int count, double dt = 1.0 / 60.0);
-    // Writes assets/scenes/<name>.json, requests it and runs one frame, which loads it.
-    void LoadSceneFile(const std::string& name, const std::string& json);
     // A new root object with a probe labelled `label` (the object is named `label` too).
     Probe& MakeProbe(const std::string& label, GameObject* parent = nullptr);
-
-    std::filesystem::path assets_;
-    std::unique_ptr<Engine> engine_;
 };

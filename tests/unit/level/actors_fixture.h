@@ -4,45 +4,30 @@
 // step long, so every frame runs exactly one physics step.
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/Singleton.h"
-#include "engine/scene/engine.h"
 #include "engine/scene/engine_state.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/sdk/analytics_local.h"
 #include "game/GameManager.h"
 #include "level/PlayerController.h"
 #include "level/Target.h"
-#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/storage.h"
 #include "platform/time.h"
-#include "save/SaveMgr.h"
+#include "support/engine_fixture.h"
+#include "support/game_statics.h"
 
-class ActorsTest : public ::testing::Test {
+class ActorsTest : public EngineFixture {
 protected:
     static constexpr double Step = 0.02;  // one fixed step per frame
 
     void SetUp() override {
-        std::random_device device;
-        data_ = std::filesystem::temp_directory_path() /
-                ("beeline-actors-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(data_);
-        Storage::SetAssetsFolder(SourceAssets());
-        Storage::SetDataFolder(data_.string());
-        Log::SetEchoToStderr(false);
-        Log::Clear();
-        ClearStartupHooks();
+        ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-actors"));
+        UseAssetsFolder(SourceAssets());
+        MakeDataFolder(root_);
+        QuietStart();
         ResetStatics();
         engine_ = std::make_unique<Engine>();
         engine_->SetScreenSize(1080, 1920);
@@ -58,22 +43,14 @@ protected:
                     std::cerr << "  log: " << entry.Text << "\n";
             }
         }
-        engine_.reset();
-        ClearStartupHooks();
+        StopEngine();
         ResetStatics();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        Log::SetEchoToStderr(true);
-        std::error_code error;
-        std::filesystem::remove_all(data_, error);
+        ReleaseFolders();
     }
 
     static void ResetStatics() {
-        ResetSingletons();
-        SaveMgr::ResetStaticState();
-        Settings::Unload();
+        ResetGameStatics();
         GameManager::ResetStaticFlags();
-        LocalAnalytics::Instance().Reset();
     }
 
     static std::string SourceAssets() {
@@ -82,10 +59,7 @@ protected:
         return root + "/assets";
     }
 
-    void Frames(int count = 1) {
-        for (int i = 0; i < count; ++i)
-            engine_->Frame(Step);
-    }
+    void Frames(int count = 1) { EngineFixture::Frames(count, Step); }
     // Runs frames until `seconds` of scaled game time have passed since the engine started.
     void RunUntil(float seconds) {
         while (Time::TimeSinceStart() < seconds)
@@ -155,7 +129,5 @@ protected:
         return sum;
     }
 
-    std::filesystem::path data_;
-    std::unique_ptr<Engine> engine_;
     GameManager* manager_ = nullptr;
 };

@@ -3,38 +3,23 @@
 // fresh save record, fresh singletons and an empty haptics record per test, and functions to write
 // templates and run frames of a chosen length.
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <random>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "core/Singleton.h"
-#include "engine/scene/engine.h"
 #include "engine/sdk/haptics_standin.h"
-#include "platform/log.h"
 #include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/storage.h"
 #include "save/SaveMgr.h"
+#include "support/engine_fixture.h"
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public EngineFixture {
 protected:
     static constexpr double Frame60 = 1.0 / 60.0;
 
     void SetUp() override {
-        std::random_device device;
-        root_ = std::filesystem::temp_directory_path() /
-                ("beeline-effects-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(root_ / "assets" / "scenes");
-        std::filesystem::create_directories(root_ / "data");
-        Storage::SetAssetsFolder((root_ / "assets").string());
-        Storage::SetDataFolder((root_ / "data").string());
-        Log::SetEchoToStderr(false);
-        Log::Clear();
-        ClearStartupHooks();
+        ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-effects"));
+        MakeAssetsFolder(root_ / "assets");
+        MakeDataFolder(root_ / "data");
+        QuietStart();
         ResetSingletons();
         SaveMgr::ResetStaticState();
         SaveMgr::Data = SaveData{};
@@ -47,40 +32,17 @@ protected:
     }
 
     void TearDown() override {
-        engine_.reset();
-        ClearStartupHooks();
+        StopEngine();
         ResetSingletons();
         SaveMgr::ResetStaticState();
         RecordingHaptics::Instance().Clear();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        Log::SetEchoToStderr(true);
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
-
-    void Frames(int count, double dt = Frame60) {
-        for (int i = 0; i < count; ++i)
-            engine_->Frame(dt);
-    }
-
-    void WriteAsset(const std::string& relativePath, const std::string& text) {
-        const std::filesystem::path path = root_ / "assets" / relativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
+        ReleaseFolders();
     }
 
     // Writes scenes/<name>.json, requests it and runs the frame that loads it.
-    void LoadScene(const std::string& name, const std::string& json) {
-        WriteAsset("scenes/" + name + ".json", json);
-        SceneManager::LoadScene(name);
-        Frames(1);
-    }
+    void LoadScene(const std::string& name, const std::string& json) { LoadSceneFile(name, json); }
 
     static bool Logged(LogLevel level, const std::string& fragment) {
         return Log::Contains(level, fragment);
     }
-
-    std::filesystem::path root_;
-    std::unique_ptr<Engine> engine_;
 };

@@ -1,11 +1,6 @@
 #include "physics_fixture.h"
 
-#include <fstream>
-#include <random>
-
 #include "engine/scene/engine_state.h"
-#include "platform/log.h"
-#include "platform/storage.h"
 
 std::vector<std::string>& Contacts() {
     static std::vector<std::string> contacts;
@@ -19,14 +14,9 @@ void ContactLog::OnTriggerEntered(Collider& other) {
 }
 
 void PhysicsTest::SetUp() {
-    std::random_device device;
-    assets_ = std::filesystem::temp_directory_path() /
-              ("beeline-physics-" + std::to_string(device()) + "-" + std::to_string(device()));
-    std::filesystem::create_directories(assets_ / "scenes");
-    Storage::SetAssetsFolder(assets_.string());
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    ClearStartupHooks();
+    ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-physics"));
+    MakeAssetsFolder(root_);
+    QuietStart();
     Contacts().clear();
     engine_ = std::make_unique<Engine>();
     GameObject* clock = GameObject::Create("Clock");
@@ -37,9 +27,7 @@ void PhysicsTest::SetUp() {
 void PhysicsTest::TearDown() {
     engine_.reset();
     Contacts().clear();
-    Storage::SetAssetsFolder("");
-    std::error_code error;
-    std::filesystem::remove_all(assets_, error);
+    ReleaseFolders();
 }
 
 void PhysicsTest::Steps(int count) {
@@ -80,10 +68,4 @@ Rigidbody& PhysicsTest::AddBody(GameObject& object, bool kinematic, bool gravity
     body.SetIsKinematic(kinematic);
     body.SetUseGravity(gravity);
     return body;
-}
-
-void PhysicsTest::WriteAsset(const std::string& relativePath, const std::string& text) {
-    const std::filesystem::path path = assets_ / relativePath;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
 }

@@ -2,17 +2,14 @@
 // A fresh engine per test, driven one fixed step per frame, and a component that records the
 // trigger contacts its object receives.
 
-#include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/scene/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "support/engine_fixture.h"
 
 // Every contact received by a ContactLog, as "receiver<-other collider's object", in call order.
 std::vector<std::string>& Contacts();
@@ -35,7 +32,7 @@ protected:
     void OnFixedUpdate() override { ++Steps; }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public EngineFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -52,9 +49,6 @@ protected:
     BoxCollider& AddBox(GameObject& object, Vector3 size, bool trigger = false);
     SphereCollider& AddSphere(GameObject& object, float radius, bool trigger = false);
     Rigidbody& AddBody(GameObject& object, bool kinematic, bool gravity = true);
-    void WriteAsset(const std::string& relativePath, const std::string& text);
 
-    std::unique_ptr<Engine> engine_;
     StepCounter* counter_ = nullptr;
-    std::filesystem::path assets_;
 };

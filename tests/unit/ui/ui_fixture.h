@@ -2,72 +2,33 @@
 // A fresh engine with the user-interface module per test, helpers that build canvases and widgets,
 // and a pointer driven through the engine's input feed and frame loop.
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/storage.h"
 #include "platform/ui.h"
+#include "support/engine_fixture.h"
 
-class UiTest : public ::testing::Test {
+class UiTest : public EngineFixture {
 protected:
     void SetUp() override {
-        std::random_device device;
-        assets_ = std::filesystem::temp_directory_path() /
-                  ("beeline-ui-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(assets_ / "scenes");
-        Storage::SetAssetsFolder(assets_.string());
-        Log::SetEchoToStderr(false);
-        Log::Clear();
-        ClearStartupHooks();
+        ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-ui"));
+        MakeAssetsFolder(root_);
+        QuietStart();
         engine_ = std::make_unique<Engine>();
         ui::Install(*engine_);
         Screen(1080, 1920);
     }
 
     void TearDown() override {
-        engine_.reset();
-        ClearStartupHooks();
-        Storage::SetAssetsFolder("");
-        std::error_code error;
-        std::filesystem::remove_all(assets_, error);
+        StopEngine();
+        ReleaseFolders();
     }
 
     void Screen(int width, int height) { engine_->SetScreenSize(width, height); }
 
-    void Frames(int count = 1, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i)
-            engine_->Frame(dt);
-    }
-
-    // --- the pointer, one frame per step (like the automation script's commands) ---
-    void Press(Vector2 at) {
-        pointer_ = at;
-        engine_->SetPointer(true, at);
-        Frames();
-    }
-    void MoveTo(Vector2 at) {
-        pointer_ = at;
-        engine_->SetPointer(true, at);
-        Frames();
-    }
-    void Release() {
-        engine_->SetPointer(false, pointer_);
-        Frames();
-    }
-    void Tap(Vector2 at) {
-        Press(at);
-        Release();
-    }
+    // The pointer held down and moved to `at` (one frame, like the automation script's commands).
+    void MoveTo(Vector2 at) { Press(at); }
 
     // --- building ---
     // A root canvas; by default the game's portrait canvas.
@@ -110,18 +71,6 @@ protected:
         return *button;
     }
 
-    void WriteAsset(const std::string& relativePath, const std::string& text) {
-        const std::filesystem::path path = assets_ / relativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-
-    void LoadSceneFile(const std::string& name, const std::string& json) {
-        WriteAsset("scenes/" + name + ".json", json);
-        SceneManager::LoadScene(name);
-        Frames();
-    }
-
     // The error lines logged so far.
     static std::vector<std::string> Errors() {
         std::vector<std::string> errors;
@@ -132,9 +81,6 @@ protected:
         return errors;
     }
 
-    std::filesystem::path assets_;
-    std::unique_ptr<Engine> engine_;
-    Vector2 pointer_{0, 0};
     std::vector<std::string> clicked_;
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+// A fresh start of every static holder the game flow uses, so that no test sees what an earlier
+// one left behind.
+
+#include "core/Singleton.h"
+#include "engine/sdk/analytics_local.h"
+#include "engine/sdk/social_local.h"
+#include "save/SaveMgr.h"
+
+inline void ResetGameStatics() {
+    ResetSingletons();
+    SaveMgr::ResetStaticState();
+    Settings::Unload();
+    LocalAnalytics::Instance().Reset();
+    LocalSocialSdk::Instance().Reset();
+}
