@@ -1,11 +1,6 @@
 // The shipped program driven as a bot drives it: `beeline --headless` with a script and a state
 // dump, on a fresh persistent data folder.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,8 +13,7 @@
 
 #include "platform/storage.h"
 #include "save/SaveMgr.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace {
 
@@ -59,30 +53,8 @@ protected:
             BeelineProgram().string(), "--headless",   "--data-dir",     Path("data"), "--script",
             Path("script.txt"),        "--dump-state", Path("dump.json")};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string errors = Path("stderr.txt");
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        RunResult result;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.Errors = text.str();
-        return result;
+        const ProgramRun run = RunProgram(std::move(args), root_);
+        return RunResult{run.Status, run.Errors};
     }
 
     nlohmann::json Dump(const std::string& name = "dump.json") const {

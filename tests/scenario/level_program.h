@@ -2,11 +2,6 @@
 // Runs the shipped program (`beeline --headless --script`) on a fresh data folder, optionally on a
 // copy of the shipped assets whose level table holds one level written by the test.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/run_program.h"
+
 
 class LevelProgram : public ::testing::Test {
 protected:
@@ -82,11 +78,6 @@ protected:
             Program().string(), "--headless",     "--seed",   "7",
             "--data-dir",       Path("data"),     "--script", Path("script.txt"),
             "--dump-state",     Path("dump.json")};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
             if (std::string(*entry).rfind("BEELINE_ASSETS=", 0) != 0)
@@ -94,30 +85,8 @@ protected:
         }
         if (!assets_.empty())
             environment.push_back("BEELINE_ASSETS=" + assets_);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string errors = Path("stderr.txt");
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        RunResult result;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.Errors = text.str();
-        return result;
+        const ProgramRun run = RunProgram(std::move(args), root_, std::move(environment));
+        return RunResult{run.Status, run.Errors};
     }
 
     nlohmann::json Dump(const std::string& name = "dump.json") const {

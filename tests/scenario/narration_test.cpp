@@ -1,21 +1,14 @@
 // What `beeline --headless --narrate` tells a player who has no window: the program is run on the
 // shipped first level with the autopilot, and its standard output is read line by line.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/run_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,28 +28,9 @@ protected:
                                           Path("data"), "--script",   Path("script.txt")};
         if (narrate)
             words.push_back("--narrate");
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, Path("out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ifstream in(root_ / "out.txt");
-        std::ostringstream text;
-        text << in.rdbuf();
-        out_ = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProgramRun run = RunProgram(std::move(words), root_);
+        out_ = run.Out;
+        return run.Status;
     }
     std::string Path(const std::string& name) const { return (root_ / name).string(); }
     bool Told(const std::string& line) const { return out_.find(line) != std::string::npos; }
