@@ -1,0 +1,115 @@
+// The level validator over a copy of the shipped assets: the shipped content passes, and each
+// fault the game cannot live with, made in the copy, is reported against the file it is in.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../tools/level_checks.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class ValidateLevelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = MakeTempFolder("beeline-validate-test");
+        ASSERT_FALSE(root_.empty());
+        std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets",
+                              root_ / "assets", std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { RemoveTempFolder(root_); }
+
+    // Reads, changes and writes back one JSON file of the copy.
+    void Edit(const std::string& relative, const std::function<void(nlohmann::json&)>& change) {
+        const std::filesystem::path path = root_ / "assets" / relative;
+        nlohmann::json document;
+        {
+            std::ifstream in(path);
+            document = nlohmann::json::parse(in);
+        }
+        change(document);
+        WriteTextFile(path, document.dump(1));
+    }
+
+    std::vector<level_checks::Problem> Check() const {
+        return level_checks::CheckContent((root_ / "assets").string());
+    }
+
+    static bool Reports(const std::vector<level_checks::Problem>& problems, const std::string& file,
+                        const std::string& fragment) {
+        for (const level_checks::Problem& problem : problems) {
+            if (problem.File == file && problem.What.find(fragment) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    std::filesystem::path root_;
+};
+
+TEST_F(ValidateLevelsTest, TheShippedContentHasNoProblem) {
+    const std::vector<level_checks::Problem> problems = Check();
+    for (const level_checks::Problem& problem : problems)
+        ADD_FAILURE() << problem.File << ": " << problem.What;
+}
+
+struct Fault {
+    const char* name;
+    const char* file;                             // the file changed, and blamed for it
+    std::function<void(nlohmann::json&)> change;  // the fault made in it
+    const char* fragment;                         // part of the report
+};
+
+TEST_F(ValidateLevelsTest, EachFaultIsReportedAgainstItsFile) {
+    const std::vector<Fault> faults = {
+        {"start marker removed", "prefabs/levels/level_02.json",
+         [](nlohmann::json& level) {
+             auto& children = level["root"]["children"];
+             children.erase(children.begin());
+         },
+         "no start marker"},
+        {"no StartingObjects", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "StartingObjects")
+                     object["name"] = "Start";
+             }
+         },
+         "no active \"StartingObjects\""},
+        {"empty level table", "data/levels.json",
+         [](nlohmann::json& table) {
+             table["root"]["components"][0]["Levels"] = nlohmann::json::array();
+         },
+         "the level table is empty"},
+        {"a follower short of a skin", "prefabs/bee.json",
+         [](nlohmann::json& bee) {
+             for (auto& group : bee["root"]["children"]) {
+                 if (group.value("name", "") == "Followers")
+                     group["children"][1]["children"].erase(
+                         group["children"][1]["children"].begin());
+             }
+         },
+         "skin models, the bee has"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const std::filesystem::path path = root_ / "assets" / fault.file;
+        const std::string original = [&] {
+            std::ifstream in(path);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        Edit(fault.file, fault.change);
+        const std::vector<level_checks::Problem> problems = Check();
+        EXPECT_TRUE(Reports(problems, fault.file, fault.fragment));
+        WriteTextFile(path, original);
+    }
+}
+
+}  // namespace

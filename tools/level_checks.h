@@ -1,0 +1,354 @@
+#pragma once
+// What the game assumes of its shipped content, checked by booting a real engine over an assets
+// folder: the level table is not empty; every entry's world scene exists and holds an active
+// "StartingObjects" object, and the game places the entry's content in it; every content template
+// starts with its start marker (child 0, named "StartMarker", no components) and holds only
+// well-formed people (one model child per character type, then a skeleton of at least three bodies
+// joined to their parent bone's body);
+// the bee has one model child per skin and every follower as many; the hive has its models. Errors
+// the engine logs while loading count as problems too. Used by the validate_levels program and its
+// test.
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/engine_modules.h"
+#include "core/Singleton.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/sdk/analytics_local.h"
+#include "engine/sdk/social_local.h"
+#include "game/GameManager.h"
+#include "game/LevelController.h"
+#include "level/PlayerController.h"
+#include "level/StartHive.h"
+#include "level/Target.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+#include "save/SaveMgr.h"
+
+namespace level_checks {
+
+// One fault of the content: the asset file it is in (relative to the assets folder) and what is
+// wrong.
+struct Problem {
+    std::string File;
+    std::string What;
+};
+
+inline constexpr const char* TablePath = "data/levels.json";
+inline constexpr const char* BeePath = "prefabs/bee.json";
+inline constexpr const char* HivePath = "prefabs/hive.json";
+
+namespace detail {
+
+// Collects problems, and turns the engine's logged errors into problems of the file being loaded.
+class Report {
+public:
+    void Add(const std::string& file, const std::string& what) {
+        problems_.push_back({file, what});
+    }
+    // Every error logged since the last call belongs to `file`.
+    void TakeLoggedErrors(const std::string& file) {
+        for (const LogEntry& entry : Log::Entries()) {
+            if (entry.Level == LogLevel::Error)
+                Add(file, "engine error: " + entry.Text);
+        }
+        Log::Clear();
+    }
+    std::vector<Problem> Take() { return std::move(problems_); }
+
+private:
+    std::vector<Problem> problems_;
+};
+
+// A fresh start of the static holders the game keeps between engines.
+inline void ResetGameStatics() {
+    ResetSingletons();
+    SaveMgr::ResetStaticState();
+    Settings::Unload();
+    LocalAnalytics::Instance().Reset();
+    LocalSocialSdk::Instance().Reset();
+    GameManager::ResetStaticFlags();
+}
+
+// The TargetPrefab texts of the table file, in entry order, to name the templates in reports.
+inline std::vector<std::string> TemplatePaths() {
+    std::vector<std::string> paths;
+    const std::optional<std::string> text = Storage::ReadAsset(TablePath);
+    if (!text)
+        return paths;
+    const nlohmann::json table = nlohmann::json::parse(*text, nullptr, false);
+    if (!table.is_object() || !table.contains("root") || !table["root"].is_object())
+        return paths;
+    const nlohmann::json& root = table["root"];
+    if (!root.contains("components") || !root["components"].is_array())
+        return paths;
+    for (const nlohmann::json& component : root["components"]) {
+        if (!component.is_object() || component.value("type", "") != "LevelController" ||
+            !component.contains("Levels") || !component["Levels"].is_array())
+            continue;
+        for (const nlohmann::json& entry : component["Levels"]) {
+            std::string path;
+            if (entry.is_object() && entry.contains("TargetPrefab") &&
+                entry["TargetPrefab"].is_string())
+                path = entry["TargetPrefab"].get<std::string>();
+            paths.push_back(path.substr(0, path.find('#')));
+        }
+    }
+    return paths;
+}
+
+// One person of a placed level, after its first frame.
+inline void CheckPerson(Report& report, const std::string& file, const Target& person) {
+    const std::string who = "person \"" + person.Name() + "\": ";
+    const int type = static_cast<int>(person.Type);
+    if (type < 0 || type >= Target::TypeCount)
+        report.Add(file, who + "character type " + std::to_string(type) + " has no model");
+    const Transform& root = person.GetTransform();
+    if (root.ChildCount() != Target::TypeCount + 1) {
+        report.Add(file, who + "has " + std::to_string(root.ChildCount()) + " children, expected " +
+                             std::to_string(Target::TypeCount) +
+                             " model children (one per character type) and the skeleton");
+        return;
+    }
+    for (int i = 0; i < Target::TypeCount; ++i) {
+        const GameObject& model = root.GetChild(i)->GetGameObject();
+        const std::string_view expected = Target::NameOf(static_cast<Target::Types>(i));
+        if (model.Name() != expected)
+            report.Add(file, who + "model child " + std::to_string(i) + " is \"" + model.Name() +
+                                 "\", expected \"" + std::string(expected) + "\"");
+        else if (!model.GetComponentInChildren<Renderer>(true))
+            report.Add(file, who + "model child \"" + model.Name() + "\" draws nothing");
+    }
+    const GameObject& skeleton = root.GetChild(Target::TypeCount)->GetGameObject();
+    const std::vector<Rigidbody*> bodies = skeleton.GetComponentsInChildren<Rigidbody>(true);
+    if (static_cast<int>(bodies.size()) < Target::MinRagdollBodies) {
+        report.Add(file, who + "the ragdoll has " + std::to_string(bodies.size()) +
+                             " bodies, at least " + std::to_string(Target::MinRagdollBodies) +
+                             " are needed");
+        return;
+    }
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        const Joint* joint = bodies[i]->GetComponent<Joint>();
+        const Transform* parent = bodies[i]->GetTransform().Parent();
+        const Rigidbody* parentBody = parent ? parent->GetComponent<Rigidbody>() : nullptr;
+        if (!joint)
+            report.Add(file, who + "ragdoll body \"" + bodies[i]->Name() + "\" has no joint");
+        else if (!parentBody || joint->ConnectedBody.Get() != parentBody)
+            report.Add(file, who + "ragdoll body \"" + bodies[i]->Name() +
+                                 "\" is not joined to its parent bone's body");
+    }
+}
+
+// One content template of the table: its start marker and its people, as the game copies them.
+inline void CheckLevelTemplate(Report& report, const std::string& file, const GameObject& level) {
+    const Transform& root = level.GetTransform();
+    if (root.ChildCount() == 0) {
+        report.Add(file, "no start marker: the level content has no children");
+    } else {
+        const GameObject& marker = root.GetChild(0)->GetGameObject();
+        if (marker.Name() != "StartMarker" || !marker.Components().empty())
+            report.Add(file, "no start marker: child 0 is \"" + marker.Name() +
+                                 "\", expected an empty object named \"StartMarker\"");
+    }
+    const std::vector<Target*> people = level.GetComponentsInChildren<Target>(true);
+    if (people.empty())
+        report.Add(file, "the level holds no person");
+    for (const Target* person : people)
+        CheckPerson(report, file, *person);
+    report.TakeLoggedErrors(file);
+}
+
+// Whether every child of `models` draws something; reports the ones that do not.
+inline void CheckModels(Report& report, const std::string& file, const std::string& what,
+                        const Transform& models) {
+    for (int i = 0; i < models.ChildCount(); ++i) {
+        const GameObject& model = models.GetChild(i)->GetGameObject();
+        if (!model.GetComponentInChildren<Renderer>(true))
+            report.Add(file, what + " model child " + std::to_string(i) + " (\"" + model.Name() +
+                                 "\") draws nothing");
+    }
+}
+
+inline void CheckBee(Report& report, EngineState& state) {
+    GameObject* bee = LoadTemplate(state, BeePath);
+    const PlayerController* player =
+        bee ? bee->GetComponentInChildren<PlayerController>(true) : nullptr;
+    if (!player) {
+        report.Add(BeePath, "the bee template has no PlayerController");
+        report.TakeLoggedErrors(BeePath);
+        return;
+    }
+    if (!player->Mesh || player->Mesh->GetTransform().ChildCount() == 0) {
+        report.Add(BeePath, "the bee has no skin models (Mesh is missing or empty)");
+        report.TakeLoggedErrors(BeePath);
+        return;
+    }
+    const Transform& skins = player->Mesh->GetTransform();
+    CheckModels(report, BeePath, "skin", skins);
+    if (!player->Followers) {
+        report.Add(BeePath, "the bee has no Followers group");
+    } else {
+        const Transform& followers = *player->Followers;
+        if (followers.ChildCount() < PlayerController::MaxFollowers)
+            report.Add(BeePath, "the bee has " + std::to_string(followers.ChildCount()) +
+                                    " follower bees, the hive upgrade shows up to " +
+                                    std::to_string(PlayerController::MaxFollowers));
+        for (int i = 0; i < followers.ChildCount(); ++i) {
+            const Transform& follower = *followers.GetChild(i);
+            if (follower.ChildCount() != skins.ChildCount())
+                report.Add(BeePath, "follower \"" + follower.GetGameObject().Name() + "\" has " +
+                                        std::to_string(follower.ChildCount()) +
+                                        " skin models, the bee has " +
+                                        std::to_string(skins.ChildCount()));
+            CheckModels(report, BeePath,
+                        "follower \"" + follower.GetGameObject().Name() + "\" skin", follower);
+        }
+    }
+    report.TakeLoggedErrors(BeePath);
+}
+
+inline void CheckHive(Report& report, EngineState& state) {
+    GameObject* hive = LoadTemplate(state, HivePath);
+    const StartHive* start = hive ? hive->GetComponentInChildren<StartHive>(true) : nullptr;
+    if (!start)
+        report.Add(HivePath, "the hive template has no StartHive");
+    else if (!start->MeshParent || start->MeshParent->ChildCount() == 0)
+        report.Add(HivePath, "the hive has no hive models (MeshParent is missing or empty)");
+    else
+        CheckModels(report, HivePath, "hive", *start->MeshParent);
+    report.TakeLoggedErrors(HivePath);
+}
+
+// Level `index` played as the game plays it: its world scene loaded with the save record at that
+// level, so the game manager places the level's content and moves "StartingObjects" onto its
+// start marker; then every person standing in the scene has taken its ragdoll bodies.
+inline void CheckLevelInScene(Report& report, Engine& engine, int index, const std::string& scene,
+                              const std::string& level, std::set<std::string>& faultyScenes,
+                              std::set<std::string>& reportedErrors) {
+    const std::string file = "scenes/" + scene + ".json";
+    const std::string during = "level " + std::to_string(index) + " (" + level + "): ";
+    if (scene.empty()) {
+        report.Add(TablePath, "entry " + std::to_string(index) + " names no world scene");
+        return;
+    }
+    if (!std::filesystem::is_regular_file(std::filesystem::path(Storage::AssetsFolder()) / file)) {
+        if (faultyScenes.insert(scene).second)
+            report.Add(file, "the scene file is missing");
+        return;
+    }
+    if (!SaveMgr::Data)
+        SaveMgr::Load();
+    SaveMgr::Data->Level = index;
+    SceneManager::LoadScene(scene);
+    engine.Frame(1.0 / 60.0);
+    if (SceneManager::ActiveSceneName() != scene) {
+        if (faultyScenes.insert(scene).second)
+            report.Add(file, "the scene cannot be loaded");
+        report.TakeLoggedErrors(file);
+        return;
+    }
+    if (!GameObject::Find("StartingObjects") && faultyScenes.insert(scene).second)
+        report.Add(file, "the scene has no active \"StartingObjects\" object");
+    engine.Frame(1.0 / 60.0);
+    for (const Target* person : FindObjectsOfType<Target>()) {
+        if (static_cast<int>(person->RigidBodies.size()) < Target::MinRagdollBodies)
+            report.Add(level, "person \"" + person->Name() + "\" took " +
+                                  std::to_string(person->RigidBodies.size()) +
+                                  " ragdoll bodies when placed in " + file);
+    }
+    // An error every level of the scene raises is reported once, with the first level raising it.
+    for (const LogEntry& entry : Log::Entries()) {
+        if (entry.Level == LogLevel::Error && reportedErrors.insert(file + entry.Text).second)
+            report.Add(file, during + "engine error: " + entry.Text);
+    }
+    Log::Clear();
+}
+
+}  // namespace detail
+
+// Checks the content of `assetsFolder` on an engine of its own, with a temporary persistent data
+// folder that is removed afterwards. Every problem found, in the order found; empty when all is
+// well.
+inline std::vector<Problem> CheckContent(const std::string& assetsFolder) {
+    detail::Report report;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "beeline-validate-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        report.Add(".", "cannot make a temporary data folder");
+        return report.Take();
+    }
+    const std::filesystem::path data = pattern;
+    Storage::SetAssetsFolder(assetsFolder);
+    Storage::SetDataFolder(data.string());
+    Log::SetEchoToStderr(false);
+    Log::Clear();
+    ClearStartupHooks();
+    detail::ResetGameStatics();
+    {
+        Engine engine;
+        InstallEngineModules(engine);
+        engine.SetScreenSize(1080, 1920);
+        SaveMgr::Load();
+        engine.Frame(1.0 / 60.0);
+        report.TakeLoggedErrors("(start-up)");
+
+        GameObject* table = LoadTemplate(engine.State(), TablePath);
+        const LevelController* catalogue = table ? table->GetComponent<LevelController>() : nullptr;
+        if (!catalogue) {
+            report.Add(TablePath, "the level table has no LevelController");
+        } else if (catalogue->Levels.empty()) {
+            report.Add(TablePath, "the level table is empty");
+        }
+        report.TakeLoggedErrors(TablePath);
+
+        const std::vector<std::string> paths = detail::TemplatePaths();
+        const std::size_t count = catalogue ? catalogue->Levels.size() : 0;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < count; ++i) {
+            const LevelController::Level& entry = catalogue->Levels[i];
+            names.push_back(i < paths.size() && !paths[i].empty()
+                                ? paths[i]
+                                : std::string(TablePath) + " entry " + std::to_string(i));
+            if (!entry.TargetPrefab)
+                report.Add(TablePath, "entry " + std::to_string(i) + " has no content template");
+            else
+                detail::CheckLevelTemplate(report, names[i], *entry.TargetPrefab.Get());
+        }
+        detail::CheckBee(report, engine.State());
+        detail::CheckHive(report, engine.State());
+        std::set<std::string> faultyScenes;
+        std::set<std::string> reportedErrors;
+        for (std::size_t i = 0; i < count; ++i) {
+            // The entries stay valid: the table template is never part of a scene.
+            const LevelController::Level& entry = catalogue->Levels[i];
+            if (entry.TargetPrefab)
+                detail::CheckLevelInScene(report, engine, static_cast<int>(i),
+                                          std::string(ToString(entry.Map)), names[i], faultyScenes,
+                                          reportedErrors);
+        }
+        engine.Shutdown();
+        report.TakeLoggedErrors("(shutdown)");
+    }
+    ClearStartupHooks();
+    detail::ResetGameStatics();
+    Storage::SetAssetsFolder("");
+    Storage::SetDataFolder("");
+    Log::SetEchoToStderr(true);
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    return report.Take();
+}
+
+}  // namespace level_checks
