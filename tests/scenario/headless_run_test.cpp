@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,34 +13,21 @@
 #include "platform/storage.h"
 #include "save/SaveMgr.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-// The program is built next to the test programs.
-std::filesystem::path BeelineProgram() {
-    if (const char* set = std::getenv("BEELINE_PROGRAM"))
-        return set;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "beeline";
-}
-
-struct RunResult {
-    int Status = -1;
-    std::string Errors;  // standard error
-};
+using RunResult = ProgramRun;
 
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device device;
-        root_ = std::filesystem::temp_directory_path() /
-                ("beeline-run-" + std::to_string(device()) + "-" + std::to_string(device()));
+        root_ = MakeTempFolder("beeline-run");
+        ASSERT_FALSE(root_.empty());
         std::filesystem::create_directories(root_ / "data");
         ASSERT_TRUE(std::filesystem::is_regular_file(BeelineProgram())) << BeelineProgram();
     }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
+    void TearDown() override { RemoveTempFolder(root_); }
 
     std::string Path(const std::string& name) const { return (root_ / name).string(); }
 
@@ -53,8 +39,7 @@ protected:
             BeelineProgram().string(), "--headless",   "--data-dir",     Path("data"), "--script",
             Path("script.txt"),        "--dump-state", Path("dump.json")};
         args.insert(args.end(), extra.begin(), extra.end());
-        const ProgramRun run = RunProgram(std::move(args), root_);
-        return RunResult{run.Status, run.Errors};
+        return RunProgram(std::move(args), root_);
     }
 
     nlohmann::json Dump(const std::string& name = "dump.json") const {

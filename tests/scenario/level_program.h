@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,33 +13,21 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_program.h"
-
+#include "support/temp_folder.h"
 
 class LevelProgram : public ::testing::Test {
 protected:
-    struct RunResult {
-        int Status = -1;
-        std::string Errors;  // standard error
-    };
+    using RunResult = ProgramRun;
 
     void SetUp() override {
-        std::random_device device;
-        root_ = std::filesystem::temp_directory_path() /
-                ("beeline-level-" + std::to_string(device()) + "-" + std::to_string(device()));
+        root_ = MakeTempFolder("beeline-level");
+        ASSERT_FALSE(root_.empty());
         std::filesystem::create_directories(root_ / "data");
         ASSERT_TRUE(std::filesystem::is_regular_file(Program())) << Program();
     }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
+    void TearDown() override { RemoveTempFolder(root_); }
 
-    // The program is built next to the test programs unless BEELINE_PROGRAM names it.
-    static std::filesystem::path Program() {
-        if (const char* set = std::getenv("BEELINE_PROGRAM"))
-            return set;
-        return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "beeline";
-    }
+    static std::filesystem::path Program() { return BeelineProgram(); }
 
     std::string Path(const std::string& name) const { return (root_ / name).string(); }
 
@@ -85,8 +72,7 @@ protected:
         }
         if (!assets_.empty())
             environment.push_back("BEELINE_ASSETS=" + assets_);
-        const ProgramRun run = RunProgram(std::move(args), root_, std::move(environment));
-        return RunResult{run.Status, run.Errors};
+        return RunProgram(std::move(args), root_, std::move(environment));
     }
 
     nlohmann::json Dump(const std::string& name = "dump.json") const {

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +21,13 @@ struct ProgramRun {
     std::string Out;     // standard output
     std::string Errors;  // standard error
 };
+
+// The game's program: built next to the test programs unless BEELINE_PROGRAM names it.
+inline std::filesystem::path BeelineProgram() {
+    if (const char* set = std::getenv("BEELINE_PROGRAM"))
+        return set;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "beeline";
+}
 
 // `environment` replaces this process's environment when given.
 inline ProgramRun RunProgram(std::vector<std::string> arguments,
