@@ -20,19 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
-#include "game/GameManager.h"
-#include "game/GameStateMgr.h"
-#include "level/PlayerController.h"
-#include "level/PlayerMoveController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameStateMgr.h"
+#include "game/level/PlayerController.h"
+#include "game/level/PlayerMoveController.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/time.h"
-#include "save/SaveMgr.h"
+#include "game/save/SaveMgr.h"
 
 namespace {
 

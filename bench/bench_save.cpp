@@ -3,7 +3,7 @@
 
 #include "platform/log.h"
 #include "platform/storage.h"
-#include "save/SaveMgr.h"
+#include "game/save/SaveMgr.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -20,22 +20,22 @@
 #include <nlohmann/json.hpp>
 
 #include "app/engine_modules.h"
-#include "core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/sdk/analytics_local.h"
 #include "engine/sdk/social_local.h"
-#include "game/GameManager.h"
-#include "game/LevelController.h"
-#include "level/PlayerController.h"
-#include "level/StartHive.h"
-#include "level/Target.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/level/PlayerController.h"
+#include "game/level/StartHive.h"
+#include "game/level/Target.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
-#include "save/SaveMgr.h"
+#include "game/save/SaveMgr.h"
 
 namespace level_checks {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/GameManager.h"
-#include "game/GameStateMgr.h"
-#include "level/PlayerController.h"
-#include "level/PlayerMoveController.h"
-#include "level/Target.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameStateMgr.h"
+#include "game/level/PlayerController.h"
+#include "game/level/PlayerMoveController.h"
+#include "game/level/Target.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/scene.h"

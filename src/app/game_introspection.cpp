@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "engine/sdk/analytics_local.h"
-#include "game/GameManager.h"
-#include "game/GameStateMgr.h"
-#include "level/Target.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameStateMgr.h"
+#include "game/level/Target.h"
 #include "platform/scene.h"
-#include "save/SaveMgr.h"
-#include "ui/UIController.h"
+#include "game/save/SaveMgr.h"
+#include "game/ui/UIController.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "engine/sdk/haptics_standin.h"
-#include "game/GameInit.h"
+#include "game/flow/GameInit.h"
 #include "platform/random.h"
 #include "platform/storage.h"
 

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a save file. The reader must reject or accept without crashing, leaking or
 // reading out of bounds; whatever it accepts must write out and read back to the same record.
 
-#include "save/SaveData.h"
+#include "game/save/SaveData.h"
 
 #include <cstddef>
 #include <cstdint>

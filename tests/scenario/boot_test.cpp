@@ -4,8 +4,8 @@
 #include <string>
 
 #include "booted_game.h"
-#include "game/LevelController.h"
-#include "game/LevelLoader.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/LevelLoader.h"
 #include "platform/time.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/storage.h"
-#include "save/SaveMgr.h"
+#include "game/save/SaveMgr.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 

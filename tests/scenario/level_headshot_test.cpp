@@ -7,10 +7,10 @@
 #include <string>
 
 #include "booted_game.h"
-#include "level/EmojiPopup.h"
-#include "level/HeadshotText.h"
-#include "level/PlayerController.h"
-#include "level/Target.h"
+#include "game/level/EmojiPopup.h"
+#include "game/level/HeadshotText.h"
+#include "game/level/PlayerController.h"
+#include "game/level/Target.h"
 #include "platform/graphics.h"
 #include "support/temp_folder.h"
 

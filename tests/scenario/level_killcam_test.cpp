@@ -5,11 +5,11 @@
 
 #include "app/autopilot.h"
 #include "booted_game.h"
-#include "game/GameManager.h"
-#include "level/CameraFollow.h"
-#include "level/PlayerController.h"
+#include "game/flow/GameManager.h"
+#include "game/level/CameraFollow.h"
+#include "game/level/PlayerController.h"
 #include "platform/time.h"
-#include "ui/UIPanelGame.h"
+#include "game/ui/UIPanelGame.h"
 
 namespace {
 

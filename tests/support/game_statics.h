@@ -2,10 +2,10 @@
 // A fresh start of every static holder the game flow uses, so that no test sees what an earlier
 // one left behind.
 
-#include "core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "engine/sdk/analytics_local.h"
 #include "engine/sdk/social_local.h"
-#include "save/SaveMgr.h"
+#include "game/save/SaveMgr.h"
 
 inline void ResetGameStatics() {
     ResetSingletons();

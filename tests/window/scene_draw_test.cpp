@@ -14,7 +14,7 @@
 #include "engine/ui/ui_geometry.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
-#include "unit/ui/ui_fixture.h"
+#include "unit/engine/ui/ui_fixture.h"
 #include "window_harness.h"
 
 using namespace render;

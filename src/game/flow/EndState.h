@@ -1,0 +1,16 @@
+#pragma once
+// The level is over; the win or lose screen shows. No transition leaves it: the screens load a new
+// scene instead.
+
+#include "game/core/State.h"
+
+class EndState : public State {
+public:
+    // Whether the level was won; set by whoever requests this state, before its enter routine
+    // reads it.
+    bool PlayerWon = false;
+
+    Routine EnterState() override;
+    Routine ExitState() override;
+    void Update() override {}
+};

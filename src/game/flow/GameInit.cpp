@@ -1,0 +1,57 @@
+#include "game/flow/GameInit.h"
+
+#include "game/config/SDKSettings.h"
+#include "platform/analytics.h"
+#include "platform/log.h"
+#include "platform/social.h"
+#include "platform/time.h"
+#include "game/save/SaveMgr.h"
+
+void GameInit::RegisterBoot() {
+    SDKSettings::Init();
+}
+
+void GameInit::OnCreate() {
+    if (GameInit* live = Instance.Get(); live && live != this) {
+        Destroy(GetGameObject());
+        return;
+    }
+    Instance = this;
+    MarkPersistent(GetGameObject());
+    Time::SetTargetFrameRate(60);
+
+    SaveMgr::Load();
+    InitializeSocialSdk();
+    ProductAnalytics::Initialize();
+}
+
+void GameInit::OnStart() {
+    if (Instance.Get() != this || !SaveMgr::Data)
+        return;
+    const int launchesBefore = SaveMgr::Data->LaunchCount;
+    SaveMgr::Data->LaunchCount = launchesBefore + 1;
+    if (launchesBefore == 0)
+        OnFirstLaunch();
+    SaveMgr::Save();
+}
+
+void GameInit::OnFirstLaunch() {}
+
+void GameInit::InitializeSocialSdk() {
+    if (Social::IsInitialized()) {
+        Social::ActivateApp();
+    } else {
+        Social::Init(&GameInit::SocialSdkInitCallback);
+    }
+}
+
+void GameInit::SocialSdkInitCallback() {
+    if (Social::IsInitialized()) {
+        Social::ActivateApp();
+        Log::Info("Social SDK initialized");
+    } else {
+        Log::Error("Failed to initialize the Social SDK");
+    }
+}
+
+REGISTER_COMPONENT(GameInit);

@@ -1,0 +1,29 @@
+#include "game/flow/MenuState.h"
+
+#include "game/flow/GameStateMgr.h"
+#include "game/level/EffectMgr.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "game/ui/UIController.h"
+
+Routine MenuState::EnterState() {
+    Time::SetTimeScale(1);
+    if (EffectMgr* effects = EffectMgr::Instance())
+        effects->ToggleMenuDepth(true);
+    co_await EndOfFrame();
+}
+
+void MenuState::Update() {
+    if (!Input::PointerDown())
+        return;
+    if (VeskStudios::UIController::IsPointerOverUIObject())
+        return;
+    if (GameStateMgr* machine = GameStateMgr::Instance())
+        machine->SetState(machine->GameState);
+}
+
+Routine MenuState::ExitState() {
+    if (EffectMgr* effects = EffectMgr::Instance())
+        effects->ToggleMenuDepth(false);
+    co_await NextFrame();
+}

@@ -1,0 +1,78 @@
+#include "game/level/CameraShake.h"
+
+#include "platform/camera.h"
+#include "platform/random.h"
+#include "platform/time.h"
+
+REGISTER_COMPONENT(CameraShake);
+
+void CameraShake::Fields(FieldVisitor& f) {
+    f("camTransform", camTransform);
+    f("shakeDuration", shakeDuration);
+    f("shakeAmount", shakeAmount);
+    f("decreaseFactor", decreaseFactor);
+    f("originalPos", originalPos);
+    f("currentActionCam", currentActionCam);
+}
+
+void CameraShake::OnCreate() {
+    if (!camTransform)
+        camTransform = &GetTransform();
+    if (!instance)
+        instance = this;
+    originalPos = camTransform->LocalPosition();
+}
+
+void CameraShake::Shake(float magnitude) {
+    StartRoutine(Hitch());
+    shakeDuration = Mathf::Clamp(magnitude, 0.0f, 1.0f) * 0.15f;
+}
+
+void CameraShake::actionCamShake(float magnitude, Camera* actionCam) {
+    currentActionCam = actionCam;
+    Shake(magnitude);
+}
+
+void CameraShake::OnUpdate() {
+    if (!camTransform)
+        return;
+    if (shakeDuration > 0) {
+        camTransform->SetLocalPosition(originalPos + Random::InsideUnitSphere() * shakeAmount);
+        shakeDuration -= Time::DeltaTime() * decreaseFactor;
+    } else {
+        shakeDuration = 0;
+        camTransform->SetLocalPosition(originalPos);
+    }
+}
+
+// With no action camera and a time scale of 1 the scale runs 0.694, 0.833, 1.083 and is back at
+// 1 after about 45 ms. Several hitches may overlap; each restores what it found.
+Routine CameraShake::Hitch() {
+    if (currentActionCam) {
+        currentActionCam->SetEnabled(true);
+        if (camTransform)
+            camTransform->GetGameObject().SetActive(false);
+    }
+    const float startScale = Time::TimeScale();
+    const float startStep = Time::FixedDeltaTime();
+    const float multiple = 1.2f;
+    Time::SetTimeScale(startScale / (multiple * multiple));
+    co_await WaitForSecondsRealtime(0.02f);
+
+    Time::SetTimeScale(Time::TimeScale() * multiple);
+    Time::SetFixedDeltaTime(Time::FixedDeltaTime() / multiple);
+    while (Time::TimeScale() < startScale) {
+        const float factor = currentActionCam ? 1.05f : 1.3f;
+        Time::SetTimeScale(Time::TimeScale() * factor);
+        Time::SetFixedDeltaTime(Time::FixedDeltaTime() * factor);
+        co_await WaitForSecondsRealtime(0.025f);
+    }
+
+    Time::SetFixedDeltaTime(startStep);
+    Time::SetTimeScale(startScale);
+    if (camTransform)
+        camTransform->GetGameObject().SetActive(true);
+    if (currentActionCam)
+        currentActionCam->SetEnabled(false);
+    currentActionCam.Reset();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The player's whole progress: one record, held by SaveMgr and written to the save file after
+// every change. A new record is the first start's state: sound and vibration on, everything else
+// zero or empty.
+
+#include "platform/serial.h"
+#include "game/save/PlayerMissionData.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class SaveData {
+public:
+    int LaunchCount = 0;           // application starts so far; 0 until the first start finished
+    int Level = 0;                 // index of the level to play next, from 0 over the whole game
+    int Loops = 0;                 // times the player has passed the last entry of the level table
+    int Currency = 0;              // currency balance
+    float UnlockProgress = 0.0f;   // fill of the unlock bar, 0 to 1
+    int CurrentSkin = 0;           // id of the selected bee skin
+    int CurrentHive = 0;           // id of the selected hive
+    std::vector<int> SkinUnlocks;  // ids of the unlocked skins
+    std::vector<int> HiveUnlocks;  // ids of the unlocked hives
+    int SpeedUpgrade = 0;          // level of the speed upgrade
+    int StingUpgrade = 0;          // level of the sting upgrade
+    int BaseUpgrade = 0;           // level of the hive upgrade
+    int KeysCollected = 0;         // keys held towards the key chest, 0 to 3
+    std::vector<::PlayerMissionData> PlayerMissionData;  // progress of the current missions
+    bool Vibrate = true;                                 // haptic feedback on
+    bool Sound = true;                                   // sound on
+
+    bool operator==(const SaveData&) const = default;
+
+    // The save file's bytes for this record. Fails only for an UnlockProgress that is not a
+    // finite number or lists too long for the file.
+    Nrbf::Result<std::vector<std::uint8_t>> Serialize() const;
+    // The record held by a save file's bytes, or the reason they hold none.
+    static Nrbf::Result<SaveData> Deserialize(std::span<const std::uint8_t> bytes);
+};
