@@ -167,7 +167,7 @@ struct RunningLevel {
     bool Flying() const {
         const GameManager* manager = FindObjectOfType<GameManager>();
         return manager && manager->PlayerController &&
-               manager->PlayerController->PlayerMoveController->AllowMovement &&
+               manager->PlayerController->PlayerMoveController->AllowMovement() &&
                !manager->PlayerController->IsDead;
     }
 };

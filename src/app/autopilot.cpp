@@ -76,7 +76,7 @@ void Autopilot::BeforeFrame() {
     PlayerMoveController* steering = bee ? bee->PlayerMoveController.Get() : nullptr;
     const bool playing = machine && machine->CurrentState == &machine->GameState;
     if (!playing || !bee || bee->IsDead || !steering || !steering->IsActiveAndEnabled() ||
-        !steering->AllowMovement) {
+        !steering->AllowMovement()) {
         Release();
         return;
     }

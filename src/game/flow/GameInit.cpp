@@ -1,11 +1,11 @@
 #include "game/flow/GameInit.h"
 
 #include "game/config/SDKSettings.h"
+#include "game/save/SaveMgr.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/social.h"
 #include "platform/time.h"
-#include "game/save/SaveMgr.h"
 
 void GameInit::RegisterBoot() {
     SDKSettings::Init();

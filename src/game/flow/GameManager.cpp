@@ -8,16 +8,17 @@
 #include "game/flow/LevelLoader.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/EffectMgr.h"
+// For the type of the PlayerController scene reference only: the manager never calls the bee, it
+// raises OnLaunch and OnEnd.
 #include "game/level/PlayerController.h"
-#include "game/level/PlayerMoveController.h"
 #include "game/level/StartHive.h"
 #include "game/level/Target.h"
+#include "game/save/SaveMgr.h"
+#include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "game/save/SaveMgr.h"
-#include "game/ui/UIPanelGame.h"
 
 bool GameManager::BonusLevel = false;
 GameManager::BonusLevelType GameManager::BonusType = GameManager::BonusLevelType::HotdDogHeaven;
@@ -35,13 +36,8 @@ constexpr std::array<int, 21> kBonusRewards = {50,  50,  50,  50,  50,  100, 100
                                                100, 100, 100, 150, 150, 150, 150,
                                                200, 200, 200, 200, 250, 250, 250};
 
-// The save record; Load() makes a fresh one when it was never loaded.
 SaveData& Save() {
-    if (!SaveMgr::Data) {
-        Log::Error("GameManager: the save record was not loaded; loading it now");
-        SaveMgr::Load();
-    }
-    return *SaveMgr::Data;
+    return SaveMgr::Record();
 }
 
 }  // namespace
@@ -104,20 +100,13 @@ void GameManager::Launch() {
 Routine GameManager::LaunchPlayer() {
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->HapticVibrate(HapticType::MediumImpact);
-    ::PlayerController* bee = PlayerController.Get();
-    if (bee && bee->PlayerMoveController)
-        bee->PlayerMoveController->SetEnabled(true);
     if (StartingHive)
         StartingHive->Launch();
-    if (bee && bee->PlayerMoveController)
-        bee->PlayerMoveController->Speed = DefaultSpeed * 3.0f;
+    OnLaunch.Invoke(LaunchStep::Boost);
     co_await WaitForSeconds(0.1f);
-    bee = PlayerController.Get();
-    if (bee && bee->PlayerMoveController)
-        bee->PlayerMoveController->Speed = DefaultSpeed;
+    OnLaunch.Invoke(LaunchStep::Cruise);
     co_await WaitForSeconds(0.25f);
-    if (::PlayerController* player = PlayerController.Get())
-        player->EnableControls();
+    OnLaunch.Invoke(LaunchStep::HandOver);
 }
 
 void GameManager::GetNewTarget() {

@@ -51,6 +51,13 @@ public:
     }
     static constexpr int BonusLevelTypeCount = 2;
 
+    // The steps of the launch routine, in order; the bee obeys them (OnLaunch).
+    enum class LaunchStep : int {
+        Boost,     // the hive burst: the bee flies out at three times its cruising speed
+        Cruise,    // 0.1 s later: cruising speed
+        HandOver,  // 0.25 s later: the player takes over (steering half a second after)
+    };
+
     using OnEndDelagate = Event<>;
 
     // The scene being played is a bonus level (set just before the bonus scene loads).
@@ -68,6 +75,7 @@ public:
     Event<> OnGetKey;                           // a key was collected
     Event<DeathReasons> OnDeath;                // the bee died
     OnEndDelagate OnEnd;                        // the level ended, won or lost
+    Event<LaunchStep> OnLaunch;                 // a step of the launch routine
 
     // --- scene references ---
     Ref<::Camera> MainCamera;                  // the scene's main camera
@@ -97,7 +105,8 @@ public:
     void SetupPlayer();
     // Starts LaunchPlayer on the game manager.
     void Launch();
-    // The launch: haptic pulse, the hive bursts, a short boost, then the player steers.
+    // The launch: haptic pulse, the hive bursts, then OnLaunch tells the bee each step: a short
+    // boost, cruising speed, the hand-over to the player.
     Routine LaunchPlayer();
     // Chooses the first living target from index EliminatedTargetsCount on, wrapping around, and
     // raises OnGetNewTarget.

@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "game/core/TimeScaleMgr.h"
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/EffectMgr.h"
-#include "game/level/PlayerController.h"
-#include "game/level/PlayerMoveController.h"
-#include "platform/analytics.h"
-#include "platform/time.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelGame.h"
+#include "platform/analytics.h"
 
 Routine GameState::EnterState() {
     VeskStudios::UIPanelGame::Open();
@@ -23,19 +21,14 @@ Routine GameState::EnterState() {
 }
 
 Routine GameState::ExitState() {
-    GameManager* manager = GameManager::Instance();
-    if (manager && manager->PlayerController && manager->PlayerController->PlayerMoveController) {
-        PlayerMoveController& steering = *manager->PlayerController->PlayerMoveController;
-        steering.Speed = 0;
-        steering.AllowMovement = false;
-    }
+    // The bee has already halted: the level's end (OnEnd) stops it before the state changes.
     co_await WaitForSeconds(0.25f);
     VeskStudios::UIPanelGame::Close();
-    Time::SetTimeScale(1);
+    TimeScaleMgr::StateChange();
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->DisableColorAdjust();
     // The kill cam follows the last person's body for a while before the end screens show.
-    manager = GameManager::Instance();
+    const GameManager* manager = GameManager::Instance();
     if (manager && manager->CameraArm && manager->CameraArm->InKillCam)
         co_await WaitForSeconds(2.25f);
 }

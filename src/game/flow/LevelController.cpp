@@ -1,8 +1,8 @@
 #include "game/flow/LevelController.h"
 
+#include "game/save/SaveMgr.h"
 #include "platform/log.h"
 #include "platform/math.h"
-#include "game/save/SaveMgr.h"
 
 namespace {
 int CurrentLevelIndex() {

@@ -1,7 +1,7 @@
 #include "game/flow/LevelLoader.h"
 
+#include "game/core/TimeScaleMgr.h"
 #include "platform/log.h"
-#include "platform/time.h"
 
 void LevelLoader::OnCreate() {
     DidStartLevelLoad = false;
@@ -25,7 +25,7 @@ void LevelLoader::OnDisable() {
 void LevelLoader::LoadLevel(const std::string& sceneName) {
     if (DidStartLevelLoad)
         return;
-    Time::SetTimeScale(1);
+    TimeScaleMgr::SceneLoad();
     DidStartLevelLoad = true;
     if (!StartRoutine(LoadAsync(sceneName)))
         DidStartLevelLoad = false;  // refused: logged
@@ -52,7 +52,7 @@ Routine LevelLoader::LoadAsync(std::string sceneName) {
 }
 
 void LevelLoader::OnSceneLoaded(const std::string&) {
-    Time::SetTimeScale(1);
+    TimeScaleMgr::SceneLoad();
     DidStartLevelLoad = false;
 }
 

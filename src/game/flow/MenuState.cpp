@@ -1,13 +1,13 @@
 #include "game/flow/MenuState.h"
 
+#include "game/core/TimeScaleMgr.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/level/EffectMgr.h"
-#include "platform/input.h"
-#include "platform/time.h"
 #include "game/ui/UIController.h"
+#include "platform/input.h"
 
 Routine MenuState::EnterState() {
-    Time::SetTimeScale(1);
+    TimeScaleMgr::StateChange();
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->ToggleMenuDepth(true);
     co_await EndOfFrame();

@@ -1,5 +1,6 @@
 #include "game/level/CameraShake.h"
 
+#include "game/core/TimeScaleMgr.h"
 #include "platform/camera.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -53,23 +54,23 @@ Routine CameraShake::Hitch() {
         if (camTransform)
             camTransform->GetGameObject().SetActive(false);
     }
-    const float startScale = Time::TimeScale();
+    const float startScale = TimeScaleMgr::Current();
     const float startStep = Time::FixedDeltaTime();
     const float multiple = 1.2f;
-    Time::SetTimeScale(startScale / (multiple * multiple));
+    TimeScaleMgr::CameraHitch(startScale / (multiple * multiple));
     co_await WaitForSecondsRealtime(0.02f);
 
-    Time::SetTimeScale(Time::TimeScale() * multiple);
+    TimeScaleMgr::CameraHitch(TimeScaleMgr::Current() * multiple);
     Time::SetFixedDeltaTime(Time::FixedDeltaTime() / multiple);
-    while (Time::TimeScale() < startScale) {
+    while (TimeScaleMgr::Current() < startScale) {
         const float factor = currentActionCam ? 1.05f : 1.3f;
-        Time::SetTimeScale(Time::TimeScale() * factor);
+        TimeScaleMgr::CameraHitch(TimeScaleMgr::Current() * factor);
         Time::SetFixedDeltaTime(Time::FixedDeltaTime() * factor);
         co_await WaitForSecondsRealtime(0.025f);
     }
 
     Time::SetFixedDeltaTime(startStep);
-    Time::SetTimeScale(startScale);
+    TimeScaleMgr::CameraHitch(startScale);
     if (camTransform)
         camTransform->GetGameObject().SetActive(true);
     if (currentActionCam)

@@ -1,11 +1,11 @@
 #include "game/level/EffectMgr.h"
 
 #include "game/flow/GameManager.h"
+#include "game/save/SaveMgr.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/tween.h"
-#include "game/save/SaveMgr.h"
 
 REGISTER_COMPONENT(EffectMgr);
 

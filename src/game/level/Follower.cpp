@@ -19,7 +19,7 @@ void Follower::OnLateUpdate() {
     if (!Target)
         return;
     if (PlayerMoveController* steering = Target->GetComponent<PlayerMoveController>()) {
-        Speed = steering->Speed;
+        Speed = steering->Speed();
     }
     Transform& transform = GetTransform();
     transform.SetRotation(Target->Rotation());

@@ -1,7 +1,7 @@
 #include "game/level/LoopActivator.h"
 
-#include "platform/log.h"
 #include "game/save/SaveMgr.h"
+#include "platform/log.h"
 
 void LoopActivator::OnStart() {
     if (!SaveMgr::Data) {

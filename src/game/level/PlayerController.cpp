@@ -1,5 +1,6 @@
 #include "game/level/PlayerController.h"
 
+#include "game/core/TimeScaleMgr.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/CameraShake.h"
 #include "game/level/Collectible.h"
@@ -9,20 +10,18 @@
 #include "game/level/ObjectPooler.h"
 #include "game/level/PlayerMoveController.h"
 #include "game/level/Target.h"
+#include "game/save/SaveMgr.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/haptics.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/transform_tweens.h"
-#include "game/save/SaveMgr.h"
 
 namespace {
 
-// The save record's values the bee depends on; a missing record reads as a new one.
 const SaveData& Save() {
-    static const SaveData fresh;
-    return SaveMgr::Data ? *SaveMgr::Data : fresh;
+    return SaveMgr::Record();
 }
 
 // Switches a scene object on, if there is one.
@@ -57,6 +56,8 @@ void PlayerController::Fields(FieldVisitor& f) {
 void PlayerController::OnStart() {
     if (GameManager* manager = GameManager::Instance()) {
         manager->OnEnd.Subscribe(*this, [this] { OnEnd(); });
+        manager->OnLaunch.Subscribe(*this,
+                                    [this](GameManager::LaunchStep step) { OnLaunch(step); });
     }
     SetTrail();
     if (Trail)
@@ -125,10 +126,25 @@ void PlayerController::EnableControls() {
 }
 
 void PlayerController::DisableControls() {
-    if (!PlayerMoveController)
-        return;
-    PlayerMoveController->Speed = 0;
-    PlayerMoveController->AllowMovement = false;
+    if (PlayerMoveController)
+        PlayerMoveController->DisableControl();
+}
+
+void PlayerController::OnLaunch(GameManager::LaunchStep step) {
+    switch (step) {
+        case GameManager::LaunchStep::Boost:
+            ToggleMovement(true);
+            if (PlayerMoveController)
+                PlayerMoveController->Cruise(3);
+            break;
+        case GameManager::LaunchStep::Cruise:
+            if (PlayerMoveController)
+                PlayerMoveController->Cruise(1);
+            break;
+        case GameManager::LaunchStep::HandOver:
+            EnableControls();
+            break;
+    }
 }
 
 void PlayerController::OnTriggerEntered(Collider& col) {
@@ -179,14 +195,14 @@ Routine PlayerController::StingTarget(Target* stung) {
     if (!manager)
         co_return;
     if (PlayerMoveController)
-        PlayerMoveController->Speed = manager->DefaultSpeed * 0.5f;
+        PlayerMoveController->Cruise(0.5f);
     if (Animator)
         Animator->Play("Sting");
-    Time::SetTimeScale(0.7f);
+    TimeScaleMgr::Sting();
 
-    const bool finalSting = manager->EliminatedTargetsCount + 1 >= manager->AllTargetsCount;
+    const bool finalSting = manager->FinalSting(1);
     if (finalSting) {
-        Time::SetTimeScale(0.2f);
+        TimeScaleMgr::FinalBlow();
         StartKillCam(*manager);
         if (EffectMgr* effects = EffectMgr::Instance())
             effects->AdjustColor(-35, 0.1f);
@@ -227,10 +243,10 @@ Routine PlayerController::ActivateExplode(::Explode* activated) {
     if (!manager)
         co_return;
     if (PlayerMoveController)
-        PlayerMoveController->Speed = manager->DefaultSpeed * 0.5f;
-    Time::SetTimeScale(0.7f);
+        PlayerMoveController->Cruise(0.5f);
+    TimeScaleMgr::Explosion();
     if (!GameManager::BonusLevel) {
-        Time::SetTimeScale(0.2f);
+        TimeScaleMgr::FinalBlow();
         if (EffectMgr* effects = EffectMgr::Instance())
             effects->AdjustColor(-35, 0.1f);
     }
@@ -247,8 +263,7 @@ Routine PlayerController::ActivateExplode(::Explode* activated) {
     if (explode)
         explode->Activate();
     manager = GameManager::Instance();
-    if (manager && manager->EliminatedTargetsCount >= manager->AllTargetsCount &&
-        !GameManager::BonusLevel) {
+    if (manager && manager->FinalSting(0) && !GameManager::BonusLevel) {
         StartKillCam(*manager);
     }
 
@@ -260,7 +275,7 @@ void PlayerController::FinishSting() {
     EnableControls();
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->DisableColorAdjust();
-    Time::SetTimeScale(1);
+    TimeScaleMgr::BlowOver();
     Sting = RoutineHandle();
 }
 

@@ -56,6 +56,8 @@ public:
     void Kill(GameManager::DeathReasons reason);
     // The level ended: the running sting or explosion stops, the trail fades, the bee halts.
     void OnEnd();
+    // A step of the game manager's launch routine.
+    void OnLaunch(GameManager::LaunchStep step);
 
     // The routine of one sting of `target`.
     Routine StingTarget(Target* target);

@@ -10,10 +10,10 @@
 void PlayerMoveController::Fields(FieldVisitor& f) {
     f("XRotSpeed", XRotSpeed);
     f("YRotSpeed", YRotSpeed);
-    f("Speed", Speed);
+    f("Speed", _speed);
     f("LastPosition", LastPosition);
     f("CurrentPosition", CurrentPosition);
-    f("AllowMovement", AllowMovement);
+    f("AllowMovement", _allowMovement);
     f("Camera", Camera);
 }
 
@@ -30,11 +30,11 @@ void PlayerMoveController::SamplePointer() {
 
 void PlayerMoveController::OnUpdate() {
     Transform& transform = GetTransform();
-    transform.Translate(Vec3::Forward * (Speed * Time::DeltaTime()), Space::Self);
+    transform.Translate(Vec3::Forward * (_speed * Time::DeltaTime()), Space::Self);
     if (Rigidbody* body = GetComponent<Rigidbody>())
         body->SetVelocity(Vec3::Zero);
 
-    if (!AllowMovement)
+    if (!_allowMovement)
         return;
 
     if (Input::PointerDown())
@@ -69,11 +69,20 @@ float PlayerMoveController::ClampAngle(float angle, float from, float to) {
     return angle < to ? angle : to;
 }
 
+float PlayerMoveController::CruisingSpeed() {
+    const GameManager* manager = GameManager::Instance();
+    return manager ? manager->DefaultSpeed : 0.0f;
+}
+
+void PlayerMoveController::Cruise(float multiple) {
+    if (GameManager::Instance())
+        _speed = CruisingSpeed() * multiple;
+}
+
 Routine PlayerMoveController::EnableMovement() {
-    if (GameManager* manager = GameManager::Instance())
-        Speed = manager->DefaultSpeed;
+    Cruise(1);
     co_await WaitForSeconds(0.5f);
-    AllowMovement = true;
+    _allowMovement = true;
     SamplePointer();
 }
 
@@ -82,8 +91,8 @@ void PlayerMoveController::EnableControl() {
 }
 
 void PlayerMoveController::DisableControl() {
-    Speed = 0;
-    AllowMovement = false;
+    _speed = 0;
+    _allowMovement = false;
 }
 
 REGISTER_COMPONENT(PlayerMoveController);

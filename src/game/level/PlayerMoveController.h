@@ -4,8 +4,8 @@
 // drag raises or lowers its nose about its own right axis; the nose stays within 40 degrees of
 // level and the roll at zero. There is no homing: the bee goes where its nose points.
 //
-// Speed and AllowMovement are written from outside: the launch, the sting and explosion routines,
-// the level's end and the game state's exit.
+// This component is the one owner of the bee's motion: the launch, the sting and explosion
+// routines and the level's end change it only through Cruise, Halt and the steering operations.
 
 #include "platform/fields.h"
 #include "platform/math.h"
@@ -19,14 +19,20 @@ class PlayerMoveController : public Component {
 public:
     float XRotSpeed = 175;          // degrees of yaw for a drag across the camera's full width
     float YRotSpeed = 175;          // degrees of pitch for a drag across the camera's full height
-    float Speed = 1;                // world units per second of scaled time
     Vector3 LastPosition{0, 0, 0};  // pointer position of the previous sample (pixels, z 0)
     Vector3 CurrentPosition{0, 0, 0};  // pointer position of the latest sample
-    bool AllowMovement = false;        // whether the finger steers
     Ref<::Camera> Camera;              // the main camera, taken from the game manager
 
     void Fields(FieldVisitor& f) override;
 
+    // World units per second of scaled time along the nose.
+    float Speed() const { return _speed; }
+    // Whether the finger steers.
+    bool AllowMovement() const { return _allowMovement; }
+
+    // Flies at `multiple` times the game manager's cruising speed (the launch boost is 3, a sting
+    // or explosion 0.5); steering is left as it is.
+    void Cruise(float multiple);
     // Full default speed at once, steering half a second of scaled time later, with the pointer
     // position of that moment as the reference (so the bee does not jump).
     Routine EnableMovement();
@@ -50,4 +56,9 @@ protected:
 private:
     // Shifts the latest sample into LastPosition and stores the pointer position.
     void SamplePointer();
+    // The game manager's cruising speed; 0 without a game manager.
+    static float CruisingSpeed();
+
+    float _speed = 1;             // world units per second of scaled time
+    bool _allowMovement = false;  // whether the finger steers
 };

@@ -3,10 +3,10 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraShake.h"
 #include "game/level/PlayerController.h"
+#include "game/save/SaveMgr.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/transform_tweens.h"
-#include "game/save/SaveMgr.h"
 
 void StartHive::Fields(FieldVisitor& f) {
     f("MeshParent", MeshParent);

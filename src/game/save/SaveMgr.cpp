@@ -67,6 +67,14 @@ void SaveMgr::Save() {
         LogSaveFailure(written.Error);
 }
 
+SaveData& SaveMgr::Record() {
+    if (!Data) {
+        Log::Error("SaveMgr: the save record was not loaded; loading it now");
+        Load();
+    }
+    return *Data;
+}
+
 void SaveMgr::ResetStaticState() {
     Data.reset();
     CachedFilePath().reset();

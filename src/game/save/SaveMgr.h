@@ -21,6 +21,10 @@ public:
     // errors logged) a new record that is written at once. Does nothing when Data is already set.
     static void Load();
 
+    // The record for reading and changing in place. Start-up loads it; when something asks before
+    // that (a scene started on its own), the error is logged and Load() runs here.
+    static SaveData& Record();
+
     // Writes Data to the save file. The file is replaced atomically: on failure (full disk, no
     // access) the previous file stays as it was, the error is logged and Data is unchanged.
     static void Save();

@@ -247,6 +247,11 @@ protected:
         ASSERT_NE(steering_, nullptr);
     }
     Transform& Bee() { return bee_->GetTransform(); }
+    // The bee flies at `speed`: its cruising speed, through the steering component's own operation.
+    void FlyAt(float speed) {
+        Manager().DefaultSpeed = speed;
+        steering_->Cruise(1);
+    }
     PlayerController* bee_ = nullptr;
     Follower* follower_ = nullptr;
     PlayerMoveController* steering_ = nullptr;
@@ -255,7 +260,7 @@ protected:
 TEST_F(FollowerTest, KeepsTheBeesRotationAndLagsAtTheBeesSpeedWhenFarBehind) {
     ASSERT_TRUE(follower_->Target);
     EXPECT_EQ(follower_->Target.Get(), &Bee());
-    steering_->Speed = 3;
+    FlyAt(3);
     Bee().SetRotation(Quat::Euler(0, 90, 0));
     follower_->GetTransform().SetPosition({-10, 2, 0});
 
@@ -274,7 +279,7 @@ TEST_F(FollowerTest, KeepsTheBeesRotationAndLagsAtTheBeesSpeedWhenFarBehind) {
 }
 
 TEST_F(FollowerTest, NeverOutrunsTheBeeAndSettlesOnItsPlaceWhenClose) {
-    steering_->Speed = 2.5f;
+    FlyAt(2.5f);
     // Close to its place: placed exactly on it.
     follower_->GetTransform().SetPosition(Bee().TransformPoint(follower_->Offset) +
                                           Vector3(0.01f, 0, 0));
@@ -285,7 +290,7 @@ TEST_F(FollowerTest, NeverOutrunsTheBeeAndSettlesOnItsPlaceWhenClose) {
     // The bee flies off at its speed; the follower keeps pace but never gains.
     for (int frame = 0; frame < 30; ++frame) {
         const Vector3 before = follower_->GetTransform().Position();
-        Bee().Translate(Vec3::Forward * (steering_->Speed * FrameSeconds));
+        Bee().Translate(Vec3::Forward * (steering_->Speed() * FrameSeconds));
         Frames(1);
         EXPECT_LE(Vec3::Distance(before, follower_->GetTransform().Position()),
                   2.5f * FrameSeconds + 1e-5f);
@@ -294,7 +299,7 @@ TEST_F(FollowerTest, NeverOutrunsTheBeeAndSettlesOnItsPlaceWhenClose) {
     }
 
     // With the bee stopped the follower does not move at all, even when out of place.
-    steering_->Speed = 0;
+    FlyAt(0);
     follower_->GetTransform().SetPosition({5, 5, 5});
     Frames(5);
     EXPECT_EQ(follower_->GetTransform().Position(), Vector3(5, 5, 5));

@@ -73,8 +73,8 @@ protected:
     // Starts the game and waits until the player may steer.
     void StartAndWaitForSteering() {
         StartGame();
-        for (int i = 0; i < 120 && !steering_->AllowMovement; ++i)
+        for (int i = 0; i < 120 && !steering_->AllowMovement(); ++i)
             Frames();
-        ASSERT_TRUE(steering_->AllowMovement);
+        ASSERT_TRUE(steering_->AllowMovement());
     }
 };

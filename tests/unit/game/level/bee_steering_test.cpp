@@ -41,14 +41,14 @@ TEST_F(Steering, TheLaunchBoostsThenCruisesThenHandsOverSteering) {
     const float cruise = manager_->DefaultSpeed;
     StartGame();  // the tap's frame, then the frame the game state is entered
     EXPECT_TRUE(steering_->Enabled());
-    EXPECT_FLOAT_EQ(steering_->Speed, cruise * 3);
-    EXPECT_FALSE(steering_->AllowMovement);
+    EXPECT_FLOAT_EQ(steering_->Speed(), cruise * 3);
+    EXPECT_FALSE(steering_->AllowMovement());
     EXPECT_TRUE(bee_->Mesh->ActiveSelf());
 
-    ASSERT_TRUE(RunUntil([&] { return steering_->Speed == cruise; }, 0.2));
-    EXPECT_FALSE(steering_->AllowMovement);
-    ASSERT_TRUE(RunUntil([&] { return steering_->AllowMovement; }, 1.0));
-    EXPECT_FLOAT_EQ(steering_->Speed, cruise);
+    ASSERT_TRUE(RunUntil([&] { return steering_->Speed() == cruise; }, 0.2));
+    EXPECT_FALSE(steering_->AllowMovement());
+    ASSERT_TRUE(RunUntil([&] { return steering_->AllowMovement(); }, 1.0));
+    EXPECT_FLOAT_EQ(steering_->Speed(), cruise);
     EXPECT_FLOAT_EQ(bee_->Trail->GetTime(), 1);
 }
 
@@ -98,13 +98,13 @@ TEST_F(Steering, TheFingerDoesNotSteerBeforeTheHandOverAndAPitchIsOnlyCorrectedT
     bee_->GetTransform().SetLocalEulerAngles(Vector3(60, 0, 0));
     Move(Vector2(100, 900));
     Move(Vector2(800, 900));
-    EXPECT_FALSE(steering_->AllowMovement);
+    EXPECT_FALSE(steering_->AllowMovement());
     EXPECT_NEAR(Euler().y, 0, 1e-3f);
     EXPECT_NEAR(Euler().x, 60, 1e-3f);
 
     // Holding still until steering is allowed: its first frame takes the pointer as the
     // reference, so there is no jump, and the pitch is clamped.
-    ASSERT_TRUE(RunUntil([&] { return steering_->AllowMovement; }, 1.0));
+    ASSERT_TRUE(RunUntil([&] { return steering_->AllowMovement(); }, 1.0));
     Frames();
     EXPECT_NEAR(Euler().y, 0, 1e-3f);
     EXPECT_NEAR(Euler().x, 40, 1e-3f);

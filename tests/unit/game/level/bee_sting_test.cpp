@@ -50,7 +50,7 @@ TEST_F(Stinging, ANonFinalStingSlowsTimeThenEliminatesTheCurrentTarget) {
     ASSERT_TRUE(UntilContact());
 
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0.7f);
-    EXPECT_FLOAT_EQ(steering_->Speed, manager_->DefaultSpeed * 0.5f);
+    EXPECT_FLOAT_EQ(steering_->Speed(), manager_->DefaultSpeed * 0.5f);
     EXPECT_EQ(bee_->Animator->CurrentState(), "Sting");
     EXPECT_FALSE(first->IsDead);  // the blow lands 0.1 s of game time later
 
@@ -62,7 +62,7 @@ TEST_F(Stinging, ANonFinalStingSlowsTimeThenEliminatesTheCurrentTarget) {
 
     ASSERT_TRUE(RunUntil([&] { return !bee_->Sting; }, 2));
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
-    EXPECT_FLOAT_EQ(steering_->Speed, manager_->DefaultSpeed);
+    EXPECT_FLOAT_EQ(steering_->Speed(), manager_->DefaultSpeed);
     EXPECT_EQ(machine_->CurrentState, &machine_->GameState);
 }
 
@@ -78,8 +78,8 @@ TEST_F(Stinging, TheLastTargetsStingIsFinalAndEndsTheLevelAsWon) {
     EXPECT_TRUE(Person("Only")->IsDead);
     // The level's end stopped the sting: it was not cleared, and the bee stands still.
     EXPECT_TRUE(static_cast<bool>(bee_->Sting));
-    EXPECT_FLOAT_EQ(steering_->Speed, 0);
-    EXPECT_FALSE(steering_->AllowMovement);
+    EXPECT_FLOAT_EQ(steering_->Speed(), 0);
+    EXPECT_FALSE(steering_->AllowMovement());
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1);  // restored by leaving the game state
 }
 
@@ -187,7 +187,7 @@ TEST_F(Stinging, AnObstacleLevelsTheBeeOutAndItFliesOn) {
         },
         5));
     EXPECT_FALSE(bee_->IsDead);
-    EXPECT_GT(steering_->Speed, 0);
+    EXPECT_GT(steering_->Speed(), 0);
 }
 
 }  // namespace

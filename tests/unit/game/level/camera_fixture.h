@@ -51,7 +51,7 @@ protected:
     // Starts the game and waits until the player may steer.
     void StartAndWaitForSteering() {
         StartGame();
-        ASSERT_TRUE(RunUntil([&] { return steering_->AllowMovement; }, 3));
+        ASSERT_TRUE(RunUntil([&] { return steering_->AllowMovement(); }, 3));
     }
 
     CameraFollow* arm_ = nullptr;
