@@ -40,6 +40,7 @@ bool SdlAudio::Start() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         mixer_.SetSampleRate(got.freq);
+        mixer_.SetMuted(mixer_.Muted(), false);
         channels_ = got.channels > 0 ? got.channels : 2;
     }
     device_ = device;

@@ -33,7 +33,13 @@ public:
     void Set(VoiceId voice, float volume, float pitch);
     // Fades a voice out and ends it.
     void Stop(VoiceId voice);
-    void SetMuted(bool muted) { muted_ = muted; }
+    // Mutes or unmutes, fading over a few milliseconds; `fade` false switches at once (an output
+    // that starts muted must not begin with the tail of a fade).
+    void SetMuted(bool muted, bool fade = true) {
+        muted_ = muted;
+        if (!fade)
+            master_ = muted ? 0.0f : 1.0f;
+    }
     bool Muted() const { return muted_; }
 
     // Mixes the next `frames` frames into `out` (`channels` interleaved values a frame; each

@@ -119,6 +119,12 @@ TEST(Mixer, TheMuteSilencesEverythingAndLoopsComeBack) {
     mixer.SetMuted(false);
     Render(mixer, kRate / 10);
     EXPECT_NEAR(audio::PeakOf(Render(mixer, kRate / 10)), 0.8f, 0.01f);
+
+    // An output that starts muted begins in silence, not with a fade.
+    audio::Mixer quiet(kRate);
+    quiet.Play(tone, 1, 1, true);
+    quiet.SetMuted(true, false);
+    EXPECT_EQ(audio::PeakOf(Render(quiet, kRate / 10)), 0.0f);
 }
 
 TEST(Mixer, AOneShotPlaysOnceAndTheOldestMakesRoomWhenAllVoicesAreBusy) {
