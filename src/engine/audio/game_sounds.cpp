@@ -92,7 +92,7 @@ Clip Buzz(int rate) {
         const float flutter = 0.82f + 0.18f * std::sin(TwoPi * 24 * t);
         const float breath =
             air->Process((*noise)[static_cast<std::size_t>(i % period)], 3200, 1.2f);
-        const float shaped = body->Process(tone * flutter, 2300, 0.9f) + 0.12f * breath;
+        const float shaped = body->Process(tone * flutter, 2300, 0.9f) + 0.06f * breath;
         return rumble->Process(shaped, 140);
     });
 }
@@ -270,14 +270,17 @@ Clip Win(int rate) {
     };
     const Note notes[] = {{0.0f, 523.25f, 0.25f}, {0.12f, 659.26f, 0.25f}, {0.24f, 783.99f, 0.25f},
                           {0.36f, 1046.5f, 0.5f}, {0.36f, 1318.5f, 0.5f},  {0.36f, 1568.0f, 0.5f}};
-    return OneShot("Win", rate, 1.6f, 0.8f, [&](float t) {
+    return OneShot("Win", rate, 1.6f, 0.85f, [&](float t) {
         float sum = 0;
         for (const Note& n : notes) {
             const float local = t - n.Start;
             if (local < 0)
                 continue;
-            const float wobble = n.Decay > 0.3f ? 0.004f * std::sin(TwoPi * 5.5f * local) : 0.0f;
-            float ph = n.Frequency * local * (1 + wobble);
+            // The chord's vibrato: the frequency swings 0.4 % at 5.5 Hz (its phase integrated).
+            const float vibrato = n.Decay > 0.3f ? -n.Frequency * 0.004f / (TwoPi * 5.5f) *
+                                                       std::cos(TwoPi * 5.5f * local)
+                                                 : 0.0f;
+            float ph = n.Frequency * local + vibrato;
             ph -= std::floor(ph);
             const float voice = 0.35f * Square(ph, n.Frequency / r) + 0.65f * Triangle(ph);
             sum += voice * AttackDecay(local, 0.005f, n.Decay);
@@ -291,7 +294,7 @@ Clip Lose(int rate) {
     Filter wah(FilterMode::LowPass, static_cast<float>(rate));
     Phase voice;
     const float r = static_cast<float>(rate);
-    return OneShot("Lose", rate, 1.8f, 0.8f, [&](float t) {
+    return OneShot("Lose", rate, 1.8f, 0.65f, [&](float t) {
         float f = 329.6f, env = 0;
         if (t < 0.9f) {
             const int note = static_cast<int>(t / 0.3f);
