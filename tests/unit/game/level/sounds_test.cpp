@@ -2,6 +2,7 @@
 // the bee's buzz following its speed and its death, the coins counted, and the sound switch of
 // the save record as the master mute.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "game/level/ImpactSound.h"
 #include "game/level/LevelSounds.h"
 #include "game/level/PlayerMoveController.h"
+#include "game/level/StartHive.h"
 #include "game/save/SaveMgr.h"
 #include "platform/audio.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -55,6 +58,36 @@ TEST_F(ContentSounds, TheBarrelBlowsUpAndTheKeyChimesOnceEach) {
     key->GetComponent<Collectible>()->Collect();
     Frames(30);
     EXPECT_EQ(OneShots(), (std::vector<std::string>{"Explosion", "Key"}));
+}
+
+TEST_F(ContentSounds, EachEffectTemplateSoundsItsOwnMoment) {
+    PlayerController& bee = SpawnBee(Vector3(0, 1, 0));
+    GameObject* hive = Spawn("prefabs/hive.json", Vector3(0, 1, 0));
+    Frames(2);
+    ASSERT_NE(Recorder().FindLoop("Hum"), nullptr);  // the hive hums while it waits
+    EXPECT_TRUE(OneShots().empty());
+
+    const struct {
+        const char* What;
+        std::function<void()> Moment;
+        const char* Clip;
+    } cases[] = {
+        {"launch", [&] { hive->GetComponent<StartHive>()->Launch(); }, "Launch"},
+        {"sting", [&] { bee.StingImpactEffect->GetGameObject().SetActive(true); }, "Sting"},
+        {"bump", [&] { Spawn("prefabs/effects/impact.json", Vector3(0, 0, 0)); }, "Bump"},
+        {"headshot", [&] { Spawn("prefabs/effects/headshot_text.json", Vector3(0, 0, 0)); },
+         "Headshot"},
+        {"death", [&] { bee.Kill(GameManager::DeathReasons::Hit); }, "Death"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::size_t before = OneShots().size();
+        c.Moment();
+        Frames(1);
+        ASSERT_EQ(OneShots().size(), before + 1);
+        EXPECT_EQ(OneShots().back(), c.Clip);
+    }
+    EXPECT_EQ(Recorder().FindLoop("Hum"), nullptr);  // the launch ended the hum
 }
 
 TEST_F(ContentSounds, AStungPersonThudsWhenLandingNotWhenPushed) {
