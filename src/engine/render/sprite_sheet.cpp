@@ -99,6 +99,9 @@ public:
             Fail("\"shapes\" must be an object");
         if (colours.is_object()) {
             for (auto it = colours.begin(); it != colours.end(); ++it) {
+                const json& value = it.value();
+                if (value.is_string() && !value.get_ref<const std::string&>().starts_with('#'))
+                    Fail("colour '" + it.key() + "' must be written out, not named");
                 try {
                     palette_[it.key()] = Colour(it.value());
                 } catch (const SheetError& error) {

@@ -12,7 +12,8 @@
 //      {"name": "panel", "border": 44, "shapes": {...}, "paint": [...]}]}
 //
 // Coordinates are in the cell (0..1 each way, y up). A colour is "#RRGGBB", "#RRGGBBAA", a name
-// from "colours", or [r, g, b] / [r, g, b, a] in 0..1. A shape is an object of one of these kinds:
+// from "colours" (whose colours are written out), or [r, g, b] / [r, g, b, a] in 0..1. A shape is
+// an object of one of these kinds:
 //   {"circle": [x, y, r]}             {"ellipse": [x, y, rx, ry]}
 //   {"box": [x, y, halfX, halfY]}     {"box": [x, y, halfX, halfY, cornerRadius]}
 //   {"segment": [ax, ay, bx, by, r]}  {"polygon": [[x, y], ...]}   (three points or more)
