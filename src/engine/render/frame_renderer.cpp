@@ -466,8 +466,8 @@ Color FrameRenderer::ClearCamera(const Camera& camera, const View& view) {
     return fog;
 }
 
-// Lit shapes: opaque ones instanced per shape, then see-through ones back to front.
-void FrameRenderer::DrawShapes(const View& view, Color fog) {
+// The mesh program's camera, sun, ambient, fog and point lights.
+void FrameRenderer::SetLighting(const View& view, Color fog) {
     Gl& gl = *gl_;
     const glm::mat4 viewProjection = view.Projection * view.ViewMatrix;
     glUseProgram(gl.MeshProgram);
@@ -491,7 +491,13 @@ void FrameRenderer::DrawShapes(const View& view, Color fog) {
         SetUniform(gl.Mesh[("uPointColour" + index).c_str()], p.Tint);
         glUniform1f(gl.Mesh[("uPointRange" + index).c_str()], p.Range);
     }
+}
 
+// Lit shapes: opaque ones instanced per shape, then see-through ones back to front.
+void FrameRenderer::DrawShapes(const View& view, Color fog) {
+    Gl& gl = *gl_;
+    SetLighting(view, fog);
+    // Every instance of the camera in one buffer: the opaque ones by shape, then the see-through.
     gl.InstanceData.clear();
     std::array<std::size_t, ShapeCount> firsts{};
     for (std::size_t s = 0; s < ShapeCount; ++s) {
@@ -575,35 +581,45 @@ void FrameRenderer::PostProcess(const PostPlan& post, int width, int height) {
     glBindVertexArray(gl.EmptyVao);
     if (!post.Composite)
         return;
-    const bool blurred = post.Blur && gl.HalfA.Ensure(width / 2, height / 2, false) &&
-                         gl.HalfB.Ensure(width / 2, height / 2, false);
-    if (blurred) {
-        glBindFramebuffer(GL_FRAMEBUFFER, gl.HalfA.Framebuffer);
-        glViewport(0, 0, gl.HalfA.Colour.Width, gl.HalfA.Colour.Height);
-        glUseProgram(gl.BlurCircleProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gl.Scene.Colour.Id);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, gl.Scene.Depth.Id);
-        glUniform1i(gl.BlurCircle["uScene"], 0);
-        glUniform1i(gl.BlurCircle["uDepth"], 1);
-        glUniform2f(gl.BlurCircle["uClip"], post.MainView.Near, post.MainView.Far);
-        glUniform1f(gl.BlurCircle["uFocus"], post.Settings.FocusDistance);
-        glUniform1f(gl.BlurCircle["uCocPixels"], post.CocPixels);
-        glUniform1f(gl.BlurCircle["uMaxRadius"], post.MaxRadius);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-
-        glBindFramebuffer(GL_FRAMEBUFFER, gl.HalfB.Framebuffer);
-        glUseProgram(gl.BlurProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gl.HalfA.Colour.Id);
-        glUniform1i(gl.Blur["uSource"], 0);
-        glUniform2f(gl.Blur["uTexel"], 1.0f / static_cast<float>(gl.HalfA.Colour.Width),
-                    1.0f / static_cast<float>(gl.HalfA.Colour.Height));
-        glUniform1f(gl.Blur["uMaxRadius"], post.MaxRadius * 0.5f);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (post.Blur && gl.HalfA.Ensure(width / 2, height / 2, false) &&
+        gl.HalfB.Ensure(width / 2, height / 2, false)) {
+        BlurForDepthOfField(post);
     }
+    Composite(post, width, height);
+}
 
+// The scene at half size with each pixel's blur circle (HalfA), then blurred by it (HalfB).
+void FrameRenderer::BlurForDepthOfField(const PostPlan& post) {
+    Gl& gl = *gl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.HalfA.Framebuffer);
+    glViewport(0, 0, gl.HalfA.Colour.Width, gl.HalfA.Colour.Height);
+    glUseProgram(gl.BlurCircleProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gl.Scene.Colour.Id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl.Scene.Depth.Id);
+    glUniform1i(gl.BlurCircle["uScene"], 0);
+    glUniform1i(gl.BlurCircle["uDepth"], 1);
+    glUniform2f(gl.BlurCircle["uClip"], post.MainView.Near, post.MainView.Far);
+    glUniform1f(gl.BlurCircle["uFocus"], post.Settings.FocusDistance);
+    glUniform1f(gl.BlurCircle["uCocPixels"], post.CocPixels);
+    glUniform1f(gl.BlurCircle["uMaxRadius"], post.MaxRadius);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.HalfB.Framebuffer);
+    glUseProgram(gl.BlurProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gl.HalfA.Colour.Id);
+    glUniform1i(gl.Blur["uSource"], 0);
+    glUniform2f(gl.Blur["uTexel"], 1.0f / static_cast<float>(gl.HalfA.Colour.Width),
+                1.0f / static_cast<float>(gl.HalfA.Colour.Height));
+    glUniform1f(gl.Blur["uMaxRadius"], post.MaxRadius * 0.5f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+// The scene buffer into the frame: blurred by depth, colour-adjusted and pulsed.
+void FrameRenderer::Composite(const PostPlan& post, int width, int height) {
+    Gl& gl = *gl_;
     const PostSettings& s = post.Settings;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.Frame.Framebuffer);
     glViewport(0, 0, width, height);

@@ -65,12 +65,15 @@ private:
     void DrawScreenCameras(const std::vector<Camera*>& cameras, const PostPlan& post, int width,
                            int height);
     void PostProcess(const PostPlan& post, int width, int height);
+    void BlurForDepthOfField(const PostPlan& post);
+    void Composite(const PostPlan& post, int width, int height);
     void DrawInterface(int width, int height);
     void Present(int width, int height);
 
     // One camera into the bound framebuffer at the viewport given, and its steps.
     void DrawCamera(const Camera& camera, int x, int y, int w, int h);
     Color ClearCamera(const Camera& camera, const View& view);  // the colour of its fog
+    void SetLighting(const View& view, Color fog);
     void DrawShapes(const View& view, Color fog);
     void DrawOverlay(const View& view);
 

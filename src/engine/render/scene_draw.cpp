@@ -334,7 +334,7 @@ void FrameScene::Build(const View& view, FontAtlas& font, const Art& art, Camera
         const SpriteInfo* info = sprites.Find(sprite->Sprite());
         if (!info) {
             if (warned.insert(sprite->Sprite()).second) {
-                Log::Warning("No built-in picture named '" + sprite->Sprite() + "' (sprite on '" +
+                Log::Warning("No picture named '" + sprite->Sprite() + "' (sprite on '" +
                              sprite->Name() + "')");
             }
             continue;

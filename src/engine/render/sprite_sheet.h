@@ -3,12 +3,12 @@
 // painted, in the order that numbers them (the first is picture 0).
 //
 //   {"colours": {"gold": "#F5B300", "glass": [1, 1, 1, 0.7]},
-//    "shapes":  {"drop": {"union": [{"circle": [0.5, 0.4, 0.2]}, {"polygon": [[0.3, 0.45],
-//    ...]}]}}, "sprites": [
-//      {"name": "coin", "paint": [
+//    "shapes": {"drop": {"union": [{"circle": [0.5, 0.4, 0.2]}, {"box": [0.5, 0.6, 0.1, 0.2]}]}},
+//    "sprites": [
+//      {"name": "badge", "paint": [
 //         {"fill": {"circle": [0.5, 0.5, 0.44]}, "colour": "gold"},
 //         {"fill": {"shift": {"shape": "drop"}, "by": [0, -0.03]}, "colour": "#C98A00"},
-//         {"glow": [0.5, 0.5, 0.5], "colour": "white", "power": 1.6}]},
+//         {"glow": [0.5, 0.5, 0.5], "colour": "glass", "power": 1.6}]},
 //      {"name": "panel", "border": 44, "shapes": {...}, "paint": [...]}]}
 //
 // Coordinates are in the cell (0..1 each way, y up). A colour is "#RRGGBB", "#RRGGBBAA", a name
