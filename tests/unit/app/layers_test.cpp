@@ -35,105 +35,24 @@ struct Scan {
 
 // The headers of the C++ standard library (C++20), which game code may include.
 const std::set<std::string>& StandardHeaders() {
-    static const std::set<std::string> headers = {
-        "algorithm",
-        "any",
-        "array",
-        "atomic",
-        "barrier",
-        "bit",
-        "bitset",
-        "cassert",
-        "cctype",
-        "cerrno",
-        "cfenv",
-        "cfloat",
-        "charconv",
-        "chrono",
-        "cinttypes",
-        "climits",
-        "clocale",
-        "cmath",
-        "codecvt",
-        "compare",
-        "complex",
-        "concepts",
-        "condition_variable",
-        "coroutine",
-        "csetjmp",
-        "csignal",
-        "cstdarg",
-        "cstddef",
-        "cstdint",
-        "cstdio",
-        "cstdlib",
-        "cstring",
-        "ctime",
-        "cuchar",
-        "cwchar",
-        "cwctype",
-        "deque",
-        "exception",
-        "execution",
-        "filesystem",
-        "format",
-        "forward_list",
-        "fstream",
-        "functional",
-        "future",
-        "initializer_list",
-        "iomanip",
-        "ios",
-        "iosfwd",
-        "iostream",
-        "istream",
-        "iterator",
-        "latch",
-        "limits",
-        "list",
-        "locale",
-        "map",
-        "memory",
-        "memory_resource",
-        "mutex",
-        "new",
-        "numbers",
-        "numeric",
-        "optional",
-        "ostream",
-        "queue",
-        "random",
-        "ranges",
-        "ratio",
-        "regex",
-        "scoped_allocator",
-        "semaphore",
-        "set",
-        "shared_mutex",
-        "source_location",
-        "span",
-        "sstream",
-        "stack",
-        "stdexcept",
-        "stop_token",
-        "streambuf",
-        "string",
-        "string_view",
-        "syncstream",
-        "system_error",
-        "thread",
-        "tuple",
-        "type_traits",
-        "typeindex",
-        "typeinfo",
-        "unordered_map",
-        "unordered_set",
-        "utility",
-        "valarray",
-        "variant",
-        "vector",
-        "version",
-    };
+    static const std::set<std::string> headers = [] {
+        std::istringstream names(
+            "algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat "
+            "charconv chrono cinttypes climits clocale cmath codecvt compare complex concepts "
+            "condition_variable coroutine csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib "
+            "cstring ctime cuchar cwchar cwctype deque exception execution filesystem format "
+            "forward_list fstream functional future initializer_list iomanip ios iosfwd iostream "
+            "istream iterator latch limits list locale map memory memory_resource mutex new "
+            "numbers numeric optional ostream queue random ranges ratio regex scoped_allocator "
+            "semaphore set shared_mutex source_location span sstream stack stdexcept stop_token "
+            "streambuf string string_view syncstream system_error thread tuple type_traits "
+            "typeindex typeinfo unordered_map unordered_set utility valarray variant vector "
+            "version");
+        std::set<std::string> set;
+        for (std::string name; names >> name;)
+            set.insert(name);
+        return set;
+    }();
     return headers;
 }
 
