@@ -8,8 +8,8 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/PlayerController.h"
-#include "platform/time.h"
 #include "game/ui/UIPanelGame.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -18,13 +18,10 @@ protected:
     // Frames with the autopilot flying until `done` holds; false after `seconds` of frames.
     template <class Done>
     bool FlyUntil(Done done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done())
-                return true;
+        return FramesUntil(FramesIn(seconds), done, [&] {
             autopilot_->BeforeFrame();
             Frame();
-        }
-        return done();
+        });
     }
     double Now() const { return backend_->RealTime(); }
 
