@@ -39,8 +39,8 @@ struct AdInfo {
     std::string NetworkPlacement;
     std::string Placement;  // the placement text given to the show call; empty for banners
     std::string CreativeIdentifier;
-    double Revenue = 0;             // in US dollars for this impression; -1 when unknown
-    std::string RevenuePrecision;   // "publisher_defined", "exact", "estimated" or "undefined"
+    double Revenue = 0;            // in US dollars for this impression; -1 when unknown
+    std::string RevenuePrecision;  // "publisher_defined", "exact", "estimated" or "undefined"
 };
 
 // Why a load or a display failed.

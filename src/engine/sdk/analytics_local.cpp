@@ -142,7 +142,21 @@ void LocalAnalytics::Reset() {
     OnAttributionChanged = nullptr;
 }
 
+namespace {
+// Every text of the record with the registered secrets (tokens, ad unit ids) replaced by their
+// labels: a record keeps which token was sent, never the token itself.
+void RedactTexts(Json& value) {
+    if (value.is_string()) {
+        value = Log::Redact(value.get_ref<const std::string&>());
+    } else if (value.is_structured()) {
+        for (Json& item : value)
+            RedactTexts(item);
+    }
+}
+}  // namespace
+
 void LocalAnalytics::Record(Json event) {
+    RedactTexts(event);
     const std::string service = event.value("service", std::string("unknown"));
     const std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     {

@@ -43,12 +43,12 @@ public:
 
     // How the network behaves. Change it at any time; it applies from the next request on.
     struct Settings {
-        float FillRate = 1;                 // share of load requests that fill, 0 to 1
-        float InitLatencySeconds = 0.25f;   // real seconds from InitializeSdk to initialised
-        float LoadLatencySeconds = 0.5f;    // real seconds from a load request to its answer
-        float InterstitialSeconds = 5;      // how long an interstitial runs
-        float RewardedSeconds = 10;         // how long a rewarded ad runs to its reward
-        float BannerRefreshSeconds = 30;    // a showing banner loads a new ad this often
+        float FillRate = 1;                // share of load requests that fill, 0 to 1
+        float InitLatencySeconds = 0.25f;  // real seconds from InitializeSdk to initialised
+        float LoadLatencySeconds = 0.5f;   // real seconds from a load request to its answer
+        float InterstitialSeconds = 5;     // how long an interstitial runs
+        float RewardedSeconds = 10;        // how long a rewarded ad runs to its reward
+        float BannerRefreshSeconds = 30;   // a showing banner loads a new ad this often
         ConsentDialogState Consent = ConsentDialogState::DoesNotApply;
         std::string CountryCode = "US";
         double InterstitialRevenue = 0.0125;  // US dollars per impression
@@ -155,20 +155,21 @@ public:
         bool Rewarded = false;
         std::string UnitId;
         AdInfo Info;
-        float Length = 0;   // seconds to the end of the countdown
+        float Length = 0;  // seconds to the end of the countdown
         float Elapsed = 0;
-        float CloseAt = -1;  // the simulated player closes it early at this time; -1 never
+        float CloseAt = -1;      // the simulated player closes it early at this time; -1 never
         std::size_t Record = 0;  // index into requests_
     };
     const Unit& InterstitialUnit() const { return interstitial_; }
     const Unit& RewardedUnit() const { return rewarded_; }
-    const BannerState& Banner() const { return banner_; }
+    const BannerState& BannerStatus() const { return banner_; }
     const CrossPromoState& CrossPromo() const { return crossPromo_; }
     const ShowingAd& Showing() const { return showing_; }
     const Settings& CurrentSettings() const { return settings_; }
     LocalAdOutcome NextOutcome() const { return nextOutcome_; }
 
 private:
+    friend class AdOverlayDriver;
     LocalAdNetwork() = default;
 
     struct Pending {
@@ -185,7 +186,8 @@ private:
     bool Fills();
     AdInfo MakeInfo(std::string_view adUnitId, const char* format, double revenue);
     FullscreenAdEvents& EventsOf(bool rewarded);
-    void Record(std::string kind, std::string placement, std::string outcome = {});
+    std::size_t Record(std::string kind, std::string placement, std::string outcome = {});
+    void BannerImpression();
     AdOverlay* Overlay();  // the overlay, made on first use; nullptr without an engine
 
     Settings settings_;
@@ -207,6 +209,8 @@ private:
     std::uint64_t creative_ = 0;
     bool debuggerOpen_ = false;
     float now_ = 0;
+    // The network's own generator: fill and revenue never draw from the game's random sequence.
     std::uint64_t randomState_ = 0x9E3779B97F4A7C15ull;
+    double NextUniform();  // in [0, 1)
     std::unique_ptr<AdOverlay> overlay_;
 };
