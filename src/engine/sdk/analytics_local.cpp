@@ -267,6 +267,10 @@ void ProductAnalytics::Initialize() {
         Log::Error("[Product analytics] no settings asset; the SDK stays off");
         return;
     }
+    Log::RegisterSecret(settings.androidGameID, "product analytics game id");
+    Log::RegisterSecret(settings.androidSDKKey, "product analytics SDK key");
+    Log::RegisterSecret(settings.iosGameID, "iOS product analytics game id");
+    Log::RegisterSecret(settings.iosSDKKey, "iOS product analytics SDK key");
     if (!settings.androidEnabled || settings.androidGameID.empty()) {
         Log::Error("[Product analytics] the settings asset enables no game for this build");
         return;

@@ -34,7 +34,10 @@ Routine InAppReview::RequestStoreReview() {
     Log::Info("Request ReviewFlow");
 
     const std::shared_ptr<ReviewOperation> request = manager->RequestReviewFlow();
-    co_await WaitUntil([request] { return request->IsDone(); });
+    // The waits capture plain pointers: the operations live in this routine's frame, and g++ 12
+    // mishandles a capture with a destructor in a temporary of a co_await expression.
+    const ReviewOperation* requestOperation = request.get();
+    co_await WaitUntil([requestOperation] { return requestOperation->IsDone(); });
     Log::Info("RequestFlow result: " + request->Describe());
     if (request->Error() != ReviewErrorCode::NoError) {
         errorMessage = ToString(request->Error());
@@ -45,7 +48,8 @@ Routine InAppReview::RequestStoreReview() {
     _playReviewInfo = request->Ticket();
     Log::Info("Launch Review Flow");
     const std::shared_ptr<ReviewOperation> launch = manager->LaunchReviewFlow(*_playReviewInfo);
-    co_await WaitUntil([launch] { return launch->IsDone(); });
+    const ReviewOperation* launchOperation = launch.get();
+    co_await WaitUntil([launchOperation] { return launchOperation->IsDone(); });
     Log::Info("LaunchFlow operation: " + launch->Describe());
     _playReviewInfo.reset();
     if (launch->Error() != ReviewErrorCode::NoError) {
