@@ -136,7 +136,8 @@ ParsedScript ParseScript(const std::string& text) {
                 return fail("clock needs a duration such as +30h, +90m or +45s");
             command.ClockSeconds = *seconds;
         } else if (verb == "ads") {
-            const bool fill = argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
+            const bool fill =
+                argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
             const bool outcome = argCount(2) && args[0] == "outcome" &&
                                  (args[1] == "complete" || args[1] == "close" || args[1] == "fail");
             if (!fill && !outcome)

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "game/config/ConfigManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
 #include "game/level/EffectMgr.h"
-#include "game/config/ConfigManager.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
 #include "game/services/InAppReview.h"

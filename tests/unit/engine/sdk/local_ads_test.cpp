@@ -73,8 +73,9 @@ TEST_F(LocalAdsTest, LoadsAnswerAfterTheLatencyAsTheFillSays) {
     net().InitializeSdk();
     Run(0.3f);
     std::vector<std::string> answers;
-    net().Interstitial.OnAdLoaded.Subscribe(
-        [&](const std::string& id, const AdInfo& info) { answers.push_back("loaded " + id + " " + info.AdFormat); });
+    net().Interstitial.OnAdLoaded.Subscribe([&](const std::string& id, const AdInfo& info) {
+        answers.push_back("loaded " + id + " " + info.AdFormat);
+    });
     net().Interstitial.OnAdLoadFailed.Subscribe([&](const std::string&, const AdErrorInfo& e) {
         answers.push_back("failed " + std::to_string(static_cast<int>(e.Code)));
     });
@@ -117,9 +118,11 @@ TEST_F(LocalAdsTest, AShownAdEndsAsConfigured) {
             EXPECT_GE(info.Revenue, 0.02 * 0.8);
             EXPECT_LE(info.Revenue, 0.02 * 1.2);
         });
-        rv.OnAdReceivedReward.Subscribe(
-            [&](const std::string&, const AdReward&, const AdInfo&) { events.push_back("reward"); });
-        rv.OnAdHidden.Subscribe([&](const std::string&, const AdInfo&) { events.push_back("hidden"); });
+        rv.OnAdReceivedReward.Subscribe([&](const std::string&, const AdReward&, const AdInfo&) {
+            events.push_back("reward");
+        });
+        rv.OnAdHidden.Subscribe(
+            [&](const std::string&, const AdInfo&) { events.push_back("hidden"); });
         rv.OnAdDisplayFailed.Subscribe([&](const std::string&, const AdErrorInfo&, const AdInfo&) {
             events.push_back("display failed");
         });
@@ -130,7 +133,7 @@ TEST_F(LocalAdsTest, AShownAdEndsAsConfigured) {
         EXPECT_EQ(events, c.Events) << ToString(c.Outcome);
         EXPECT_EQ(net().Requests().back().Outcome, c.Recorded);
         EXPECT_FALSE(net().IsShowingFullscreenAd());
-        EXPECT_FALSE(net().IsRewardedAdReady(kUnit));  // used up
+        EXPECT_FALSE(net().IsRewardedAdReady(kUnit));              // used up
         EXPECT_EQ(net().NextOutcome(), LocalAdOutcome::Complete);  // only the next one
     }
 }

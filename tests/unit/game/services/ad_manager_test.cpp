@@ -69,7 +69,8 @@ TEST_F(AdManagerTest, TheFirstInterstitialShowsAtOnceAndRunsItsCallbacks) {
     AdManager& ads = StartAds();
     int shown = 0;
     int closed = 0;
-    ads.ShowInterstitial("win_1", [&] { ++shown; }, [&] { ++closed; });
+    ads.ShowInterstitial(
+        "win_1", [&] { ++shown; }, [&] { ++closed; });
     RunSeconds(0.1f);
     EXPECT_EQ(Shown("interstitial"), std::vector<std::string>{"win_1"});
     EXPECT_EQ(shown, 1);
@@ -78,7 +79,7 @@ TEST_F(AdManagerTest, TheFirstInterstitialShowsAtOnceAndRunsItsCallbacks) {
     RunSeconds(1.1f);  // the ad runs its second, then the player has seen it
     EXPECT_FALSE(Network().IsShowingFullscreenAd());
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(Network().LoadRequests("interstitial"), 2);  // the next one loads at once
+    EXPECT_EQ(Network().LoadRequests("interstitial"), 2);       // the next one loads at once
     EXPECT_EQ(EventsOf("product_analytics", "ad").size(), 2u);  // the banner, the interstitial
 }
 
@@ -154,9 +155,8 @@ TEST_F(AdManagerTest, FailedLoadsBackOffAndASuccessResetsTheSequence) {
 
     // Ads come back: the next retry fills and the count starts again.
     Network().SetFill(true);
-    ASSERT_TRUE(RunUntil([] { return Network().InterstitialUnit().State ==
-                                     LocalAdNetwork::UnitState::Ready; },
-                         70));
+    ASSERT_TRUE(RunUntil(
+        [] { return Network().InterstitialUnit().State == LocalAdNetwork::UnitState::Ready; }, 70));
     RunSeconds(0.1f);
     EXPECT_EQ(ads.InterRetryAttempt(), 0);
     Network().SetFill(false);
@@ -173,7 +173,8 @@ TEST_F(AdManagerTest, ARewardedAdClosedEarlyRunsNoCallbackAndTheNextOneLoads) {
     int rewards = 0;
     int failures = 0;
     Network().SetNextOutcome(LocalAdOutcome::Close);
-    ads.ShowRewardedAd("upgrade", [&] { ++rewards; }, [&] { ++failures; });
+    ads.ShowRewardedAd(
+        "upgrade", [&] { ++rewards; }, [&] { ++failures; });
     RunSeconds(0.2f);
     EXPECT_TRUE(Network().IsShowingFullscreenAd());
     ASSERT_TRUE(RunUntil([] { return !Network().IsShowingFullscreenAd(); }));
@@ -203,7 +204,8 @@ TEST_F(AdManagerTest, ADisplayFailureRunsTheFailureCallbackOnly) {
     int rewards = 0;
     int failures = 0;
     Network().SetNextOutcome(LocalAdOutcome::Fail);
-    ads.ShowRewardedAd("keys", [&] { ++rewards; }, [&] { ++failures; });
+    ads.ShowRewardedAd(
+        "keys", [&] { ++rewards; }, [&] { ++failures; });
     RunSeconds(0.2f);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(rewards, 0);

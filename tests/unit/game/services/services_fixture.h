@@ -21,14 +21,44 @@
 
 // The deployment identifiers of the test's SDK settings.
 inline const std::vector<std::string>& TestSecrets() {
-    static const std::vector<std::string> secrets = {
-        "sdkkey-Zq81-test",  "inter-unit-4f2a",  "rewarded-unit-9c3e", "banner-unit-77d1",
-        "ios-inter-unit-1",  "ios-rv-unit-2",    "ios-banner-unit-3",  "apptoken-k2m9x",
-        "iosapptoken-p3q8",  "cn-inter-unit-1",  "cn-rv-unit-2",       "cn-banner-unit-3",
-        "cnapptoken-a1b2",   "cniostoken-c3d4",  "wi3and", "wi5and", "wr3and", "wr5and",
-        "d1rand", "d3rand", "d7rand", "lv5and", "lv10an", "lv20an", "lv50an",
-        "wi3ios", "wi5ios", "wr3ios", "wr5ios", "d1rios", "d3rios", "d7rios", "lv5ios",
-        "lv10io", "lv20io", "lv50io", "product-game-5k1", "product-key-8w2"};
+    static const std::vector<std::string> secrets = {"sdkkey-Zq81-test",
+                                                     "inter-unit-4f2a",
+                                                     "rewarded-unit-9c3e",
+                                                     "banner-unit-77d1",
+                                                     "ios-inter-unit-1",
+                                                     "ios-rv-unit-2",
+                                                     "ios-banner-unit-3",
+                                                     "apptoken-k2m9x",
+                                                     "iosapptoken-p3q8",
+                                                     "cn-inter-unit-1",
+                                                     "cn-rv-unit-2",
+                                                     "cn-banner-unit-3",
+                                                     "cnapptoken-a1b2",
+                                                     "cniostoken-c3d4",
+                                                     "wi3and",
+                                                     "wi5and",
+                                                     "wr3and",
+                                                     "wr5and",
+                                                     "d1rand",
+                                                     "d3rand",
+                                                     "d7rand",
+                                                     "lv5and",
+                                                     "lv10an",
+                                                     "lv20an",
+                                                     "lv50an",
+                                                     "wi3ios",
+                                                     "wi5ios",
+                                                     "wr3ios",
+                                                     "wr5ios",
+                                                     "d1rios",
+                                                     "d3rios",
+                                                     "d7rios",
+                                                     "lv5ios",
+                                                     "lv10io",
+                                                     "lv20io",
+                                                     "lv50io",
+                                                     "product-game-5k1",
+                                                     "product-key-8w2"};
     return secrets;
 }
 
@@ -55,25 +85,19 @@ protected:
 
     static std::string SettingsJson(bool showBannerOnStart) {
         const auto& s = TestSecrets();
-        std::string json = R"({"AdSdkKey": ")" + s[0] + R"(", "ShowBannerOnStart": )" +
-                           (showBannerOnStart ? "true" : "false") +
-                           R"(, "AndroidInterstitialAdUnitId": ")" + s[1] +
-                           R"(", "AndroidRewardedAdUnitId": ")" + s[2] +
-                           R"(", "AndroidBannerAdUnitId": ")" + s[3] +
-                           R"(", "IOSInterstitialAdUnitId": ")" + s[4] +
-                           R"(", "IOSRewardedAdUnitId": ")" + s[5] +
-                           R"(", "IOSBannerAdUnitId": ")" + s[6] +
-                           R"(", "AttributionAndroidToken": ")" + s[7] +
-                           R"(", "AttributionIOSToken": ")" + s[8] +
-                           R"(", "CNInterstitialAdUnitId": ")" + s[9] +
-                           R"(", "CNRewardedAdUnitId": ")" + s[10] +
-                           R"(", "CNBannerAdUnitId": ")" + s[11] +
-                           R"(", "CNAttributionAndroidToken": ")" + s[12] +
-                           R"(", "CNAttributionIOSToken": ")" + s[13] +
-                           R"(", "AttributionMilestoneTokens": [)";
-        const char* events[] = {"watch_inter_3",    "watch_inter_5",     "watch_rewarded_3",
-                                "watch_rewarded_5", "d1_retained",       "d3_retained",
-                                "d7_retained",      "level_achieved_5",  "level_achieved_10",
+        std::string json =
+            R"({"AdSdkKey": ")" + s[0] + R"(", "ShowBannerOnStart": )" +
+            (showBannerOnStart ? "true" : "false") + R"(, "AndroidInterstitialAdUnitId": ")" +
+            s[1] + R"(", "AndroidRewardedAdUnitId": ")" + s[2] +
+            R"(", "AndroidBannerAdUnitId": ")" + s[3] + R"(", "IOSInterstitialAdUnitId": ")" +
+            s[4] + R"(", "IOSRewardedAdUnitId": ")" + s[5] + R"(", "IOSBannerAdUnitId": ")" + s[6] +
+            R"(", "AttributionAndroidToken": ")" + s[7] + R"(", "AttributionIOSToken": ")" + s[8] +
+            R"(", "CNInterstitialAdUnitId": ")" + s[9] + R"(", "CNRewardedAdUnitId": ")" + s[10] +
+            R"(", "CNBannerAdUnitId": ")" + s[11] + R"(", "CNAttributionAndroidToken": ")" + s[12] +
+            R"(", "CNAttributionIOSToken": ")" + s[13] + R"(", "AttributionMilestoneTokens": [)";
+        const char* events[] = {"watch_inter_3",     "watch_inter_5",    "watch_rewarded_3",
+                                "watch_rewarded_5",  "d1_retained",      "d3_retained",
+                                "d7_retained",       "level_achieved_5", "level_achieved_10",
                                 "level_achieved_20", "level_achieved_50"};
         for (int i = 0; i < 11; ++i) {
             json += std::string(i ? ", " : "") + R"({"Event": ")" + events[i] +
