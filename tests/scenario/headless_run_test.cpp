@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/storage.h"
 #include "game/save/SaveMgr.h"
+#include "platform/storage.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -112,7 +112,7 @@ TEST_F(HeadlessRun, TapOnTheSceneStartsTheGameOneFrameLater) {
 
 TEST_F(HeadlessRun, TapOnAMenuWidgetDoesNotStartTheGame) {
     const RunResult run =
-        Run(std::string(kBootToMenu) + "tap-ui TapToPlay\ntap-ui LevelText\nframes 10\n");
+        Run(std::string(kBootToMenu) + "tap-ui CurrencyText\ntap-ui CurrencyIcon\nframes 10\n");
     ASSERT_EQ(run.Status, 0) << run.Errors;
 
     const nlohmann::json dump = Dump();

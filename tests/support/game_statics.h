@@ -5,6 +5,8 @@
 #include "game/core/Singleton.h"
 #include "engine/sdk/analytics_local.h"
 #include "engine/sdk/social_local.h"
+#include "game/progression/HiveUpgradeMgr.h"
+#include "game/progression/UpgradeButtonUI.h"
 #include "game/save/SaveMgr.h"
 
 inline void ResetGameStatics() {
@@ -13,4 +15,6 @@ inline void ResetGameStatics() {
     Settings::Unload();
     LocalAnalytics::Instance().Reset();
     LocalSocialSdk::Instance().Reset();
+    HiveUpgradeMgr::InHiveUpgrade = false;
+    UpgradeButtonUI::RewardedAdAvailable = nullptr;
 }
