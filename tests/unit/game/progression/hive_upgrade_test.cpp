@@ -86,7 +86,12 @@ TEST_F(HiveUpgradeTest, TheCameraMovesInToTheHiveAndBackWhileTapsAreIgnored) {
     EXPECT_EQ(machine_->CurrentState, &machine_->MenuState) << "no start on the way back";
     Frames(14);  // 0.25 s after the close, with the two frames of the tap
     EXPECT_FALSE(HiveUpgradeMgr::InHiveUpgrade);
-    EXPECT_LT(FromRest(), 1e-3f);
+    float drift = 0;
+    for (int i = 0; i < 30; ++i) {
+        drift = std::max(drift, FromRest());
+        Frames();
+    }
+    EXPECT_LT(drift, 1e-3f) << "back at rest behind the bee, without a jolt";
 
     TapScene();
     EXPECT_EQ(machine_->CurrentState, &machine_->GameState) << "now a tap starts the level";
