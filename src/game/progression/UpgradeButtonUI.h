@@ -46,8 +46,8 @@ public:
     bool FreeUsed = false;         // this button has started its one free upgrade
     bool NotifyShowing = false;    // NotifyIcon shows and bounces
 
-    // Whether a rewarded advertisement can be shown now. The game has no advertisement
-    // controller yet: unset, the answer is no and the free look is never offered.
+    // Whether a rewarded advertisement can be shown now, as the advertisement service answers it.
+    // Unset, none can, and the free look is never offered.
     static std::function<bool()> RewardedAdAvailable;
 
     static constexpr float PollSeconds = 0.1f;
