@@ -8,9 +8,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/level/Target.h"
-#include "platform/scene.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIController.h"
+#include "platform/scene.h"
 
 namespace {
 
