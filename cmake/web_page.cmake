@@ -38,7 +38,7 @@ string(SUBSTRING "${version}" 0 16 BUILD_VERSION)
 
 # The files a phone keeps to start the game offline: the page's own and the program's.
 set(PAGE_FILES "")
-foreach(name IN LISTS page_files program_files)
+foreach(name IN LISTS page_files program_files ITEMS build.json)
   if(NOT name STREQUAL "sw.js")
     string(APPEND PAGE_FILES "  './${name}',\n")
   endif()

@@ -1,55 +1,14 @@
 // Headless Chromium driven over the DevTools protocol, for the browser test and the benchmark:
-// a local web server for the built page, a phone-sized tab, touch input, screenshots, and the
+// a phone-sized tab, touch input, screenshots, and the
 // page's automation interface (window.beeline: command, dump, object).
 
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, extname, normalize } from 'node:path';
+import { join } from 'node:path';
 import CDP from 'chrome-remote-interface';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.json': 'application/json',
-  '.webmanifest': 'application/manifest+json',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-};
-
-// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close, requests }.
-export function serve(folder) {
-  const requests = [];
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    requests.push(path);
-    let file = normalize(join(folder, path));
-    if (!file.startsWith(normalize(folder))) {
-      response.writeHead(403).end();
-      return;
-    }
-    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    if (!existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
-    });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, requests, close: () => new Promise((done) => server.close(done)) });
-    });
-  });
-}
+export { serve } from '../../tools/serve_page.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 

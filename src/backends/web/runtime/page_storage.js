@@ -71,6 +71,11 @@ Module['preRun'].push(function () {
 
   try {
     FS.mkdir(storage.folder);
+    if (typeof indexedDB == 'undefined' || !indexedDB) {
+      // IDBFS would stop the program over it: the folder stays in memory.
+      storage.error = 'this browser offers no IndexedDB';
+      return;
+    }
     FS.mount(IDBFS, {}, storage.folder);
   } catch (e) {
     storage.error = 'the data folder cannot be set up: ' + describe(e);
