@@ -77,7 +77,7 @@ function(beeline_web_programs)
   target_link_libraries(beeline_web PRIVATE backend_web engine_render ${modules})
   target_link_options(beeline_web PRIVATE ${common_flags}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,cwrap"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS"
     "SHELL:--pre-js ${runtime}/page_storage.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${BEELINE_FONT}@${BEELINE_FONT}")

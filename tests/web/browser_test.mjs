@@ -162,6 +162,23 @@ test('a hidden page pauses the game, and it goes on when shown', async () => {
   assert.equal(logged(dump, 'The page is shown again').length, 1);
 });
 
+test('a lost WebGL context comes back, and the game draws again', async () => {
+  await browser.evaluate(`(() => {
+    window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  })()`);
+  await sleep(300);
+  await browser.evaluate('window.loseContext.restoreContext()');
+  await browser.until("window.beeline.dump().log.some((l) => l.text.includes('The WebGL context is back'))", 10, 'the context back');
+  const frame = (await browser.dump()).frame;
+  await browser.until(`window.beeline.dump().frame > ${frame + 10}`, 10, 'frames after the restore');
+  const dump = await browser.dump();
+  assert.equal(logged(dump, 'The WebGL context was lost').length, 1);
+  assert.deepEqual(dump.log.filter((l) => l.level === 'error'), []);
+  const picture = decodePng(await browser.screenshot());
+  assert.ok(colourCount(picture) > 30, 'the picture after the restore is nearly one colour');
+});
+
 test('a browser that refuses its storage: logged, and the game plays on', async () => {
   const { Page } = browser.client;
   const { identifier } = await Page.addScriptToEvaluateOnNewDocument({

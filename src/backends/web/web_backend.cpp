@@ -1,5 +1,6 @@
 #include "backends/web/web_backend.h"
 
+#include <GLES3/gl3.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -99,6 +100,10 @@ bool WebBackend::MakeContext() {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
+    // After a lost context the old renderer's deletions of objects that died with it leave
+    // errors behind on the restored context; they are not this renderer's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     std::string error;
     auto renderer = std::make_unique<render::FrameRenderer>();
     if (!renderer->Initialise(error)) {
