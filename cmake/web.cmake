@@ -67,7 +67,7 @@ function(beeline_web_programs)
 
   set(modules beeline_app game game_config game_save ${BEELINE_ENGINE_LIBS} backend_headless)
   set(runtime ${CMAKE_SOURCE_DIR}/src/backends/web/runtime)
-  set(common_flags -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576)
+  set(common_flags -sALLOW_MEMORY_GROWTH=1)
 
   # The page's program. Its assets and the font are packed into beeline.data; the data folder is
   # the browser's storage (IDBFS); the page starts it (web/index.html) and talks to it through

@@ -78,16 +78,25 @@ test('a touch tap launches the bee and a touch drag turns it', async () => {
 
 test('in flight the picture shows the bee and the people', async () => {
   assert.equal(await browser.command('autopilot on'), '');
-  await sleep(700);
-  const png = await browser.screenshot();
-  keep('flight-540x960.png', png);
-  const picture = decodePng(png);
-  const bee = countLike(picture, [1.0, 0.8, 0.1]);
-  // The people of the first level wear these: the biker's black, the grandma's lavender and the
-  // jock's blue; at least one of them is in front of the bee.
-  const people = Math.max(countLike(picture, '#B39DDB'), countLike(picture, '#1E88E5'), countLike(picture, '#2B2B2B', 0.06));
-  assert.ok(bee > 200, `only ${bee} pixels of the bee's yellow`);
-  assert.ok(people > 200, `only ${people} pixels of a person's colours`);
+  // The chase camera shows the bee from behind, flying at the people; a sting turns the camera
+  // for a moment, so the picture is taken again until one shows both (or ten have been tried).
+  let best = { bee: 0, people: 0 };
+  for (let attempt = 0; attempt < 10 && (best.bee <= 200 || best.people <= 200); ++attempt) {
+    await sleep(250);
+    const png = await browser.screenshot();
+    const picture = decodePng(png);
+    const bee = countLike(picture, [1.0, 0.8, 0.1]);
+    // The people of the first level wear these: the biker's black, the grandma's lavender and
+    // the jock's blue.
+    const people = Math.max(countLike(picture, '#B39DDB'), countLike(picture, '#1E88E5'),
+                            countLike(picture, '#2B2B2B', 0.06));
+    if (Math.min(bee, people) > Math.min(best.bee, best.people)) {
+      best = { bee, people };
+      keep('flight-540x960.png', png);
+    }
+  }
+  assert.ok(best.bee > 200, `only ${best.bee} pixels of the bee's yellow`);
+  assert.ok(best.people > 200, `only ${best.people} pixels of a person's colours`);
 });
 
 let endSave;
@@ -177,6 +186,32 @@ test('a lost WebGL context comes back, and the game draws again', async () => {
   assert.deepEqual(dump.log.filter((l) => l.level === 'error'), []);
   const picture = decodePng(await browser.screenshot());
   assert.ok(colourCount(picture) > 30, 'the picture after the restore is nearly one colour');
+  // Touch still reaches the game.
+  await browser.tap(270, 480);
+  await browser.until(inState('GameState'), 10, 'the game state after a tap on the restored canvas');
+  await browser.reload();
+  await browser.until(inState('MenuState'), 90, 'the menu after the reload');
+});
+
+test('a write the browser refuses (a full quota) is logged once, and the next that lands is told', async () => {
+  await browser.until(inState('MenuState'), 30, 'the menu');
+  await browser.evaluate(`(() => {
+    window.keptPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () { throw new DOMException('the quota is used up', 'QuotaExceededError'); };
+  })()`);
+  try {
+    await browser.tap(270, 480);  // the level's start is recorded: a write to the data folder
+    await browser.until(`window.beeline.dump().log.some((l) => l.level === 'error' && l.text.includes('Browser storage'))`, 15, 'the refusal in the log');
+    assert.equal((await browser.dump()).state, 'GameState', 'the game did not go on');
+  } finally {
+    await browser.evaluate('IDBObjectStore.prototype.put = window.keptPut');
+  }
+  assert.equal(await browser.command('autopilot on'), '');
+  await browser.until(inState('EndState'), 120, 'the end of the level');
+  await browser.until(`window.beeline.dump().log.some((l) => l.text.includes('Browser storage: the save is kept again'))`, 15, 'the storage working again');
+  const dump = await browser.dump();
+  endSave = dump.save;
+  assert.equal(logged(dump, 'Browser storage: the save cannot be kept (the quota is used up)').length, 1);
 });
 
 test('a browser that refuses its storage: logged, and the game plays on', async () => {
@@ -200,7 +235,7 @@ test('a browser that refuses its storage: logged, and the game plays on', async 
   // What the browser had kept is still there: the storage that failed to read was never written.
   await browser.reload();
   await browser.until(inState('MenuState'), 90, 'the menu with storage again');
-  assert.equal((await browser.dump()).save.LaunchCount, endSave.LaunchCount + 3);
+  assert.equal((await browser.dump()).save.LaunchCount, endSave.LaunchCount + 1);
 });
 
 test('without WebGL2 the page says so', async () => {

@@ -99,6 +99,10 @@ bool WebBackend::MakeContext() {
         context_ = 0;
         return false;
     }
+    return StartRenderer();
+}
+
+bool WebBackend::StartRenderer() {
     emscripten_webgl_make_context_current(context_);
     // After a lost context the old renderer's deletions of objects that died with it leave
     // errors behind on the restored context; they are not this renderer's.
@@ -108,8 +112,6 @@ bool WebBackend::MakeContext() {
     auto renderer = std::make_unique<render::FrameRenderer>();
     if (!renderer->Initialise(error)) {
         error_ = "the renderer cannot start: " + error;
-        emscripten_webgl_destroy_context(context_);
-        context_ = 0;
         return false;
     }
     renderer_ = std::move(renderer);
@@ -240,12 +242,10 @@ EM_BOOL WebBackend::OnContextEvent(int type, const void*, void* self) {
         backend.contextLost_ = true;
         return EM_TRUE;  // asks the browser to restore it
     }
-    // Everything the renderer made lived in the old context: make it all again.
+    // The context is the same, restored empty: everything the renderer made is made again. (Not
+    // a new context: destroying the old one would also take the canvas's input handlers.)
     backend.renderer_.reset();
-    if (backend.context_ > 0)
-        emscripten_webgl_destroy_context(backend.context_);
-    backend.context_ = 0;
-    if (backend.MakeContext()) {
+    if (backend.StartRenderer()) {
         Log::Info("The WebGL context is back");
     } else {
         Log::Error("The WebGL context came back but cannot be drawn with: " + backend.error_);

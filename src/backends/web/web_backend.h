@@ -74,7 +74,8 @@ public:
     int Height() const { return height_; }
 
 private:
-    bool MakeContext();
+    bool MakeContext();    // the WebGL2 context, then the renderer
+    bool StartRenderer();  // a renderer on the context
     void UpdateSize();
     void Press(Vector2 position);
     void Release(Vector2 position);

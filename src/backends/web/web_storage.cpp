@@ -48,11 +48,6 @@ EM_JS(char*, BrowserStorageProblem, (), {
     return allocateUTF8(problem || "");
 });
 
-EM_JS(int, BrowserStorageReadIn, (), {
-    var storage = Module['beelineStorage'];
-    return storage && storage.readIn ? 1 : 0;
-});
-
 EM_JS(void, BrowserStorageChanged, (const char* path), {
     var storage = Module['beelineStorage'];
     if (storage)
@@ -73,10 +68,6 @@ void Connect() {
         if (InFolder(path))
             BrowserStorageChanged(path.c_str());
     });
-}
-
-bool Persistent() {
-    return BrowserStorageReadIn() != 0;
 }
 
 }  // namespace WebStorage

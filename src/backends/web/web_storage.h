@@ -14,6 +14,4 @@ inline constexpr const char* Folder = "/data";
 // Makes /data the data folder, logs why the browser's storage cannot be used (if it cannot), and
 // copies the folder to the browser after each change from now on.
 void Connect();
-// Whether the folder was read from the browser's storage, so changes are kept.
-bool Persistent();
 }  // namespace WebStorage
