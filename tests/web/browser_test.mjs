@@ -74,6 +74,30 @@ test('a touch tap launches the bee and a touch drag turns it', async () => {
   // A finger dragged to the right turns the bee to its right (+x, seen from the chase camera).
   assert.ok(turn > 10, `the drag turned the bee by ${turn.toFixed(1)} degrees`);
   assert.ok(turned.position[0] > straight.position[0], 'the bee did not fly to the right');
+
+  // The first finger down owns the pointer: a second one dragged across the screen meanwhile
+  // turns nothing, and the first still steers after the second has lifted.
+  await browser.touch('touchStart', [[270, 600]]);
+  await sleep(150);
+  const held = await browser.object('Bee');
+  await browser.touch('touchStart', [[270, 600], [60, 800]]);
+  for (let i = 1; i <= 6; ++i) {
+    await sleep(50);
+    await browser.touch('touchMove', [[270, 600], [60 + 70 * i, 800]]);
+  }
+  const second = await browser.object('Bee');
+  await browser.touch('touchMove', [[270, 600]]);  // the second finger lifts
+  for (let i = 1; i <= 6; ++i) {
+    await sleep(50);
+    await browser.touch('touchMove', [[270 - 25 * i, 600]]);
+  }
+  await sleep(200);
+  const first = await browser.object('Bee');
+  await browser.touch('touchEnd', []);
+  const ignored = yaw(second.forward) - yaw(held.forward);
+  const steered = yaw(first.forward) - yaw(second.forward);
+  assert.ok(Math.abs(ignored) < 3, `the second finger turned the bee by ${ignored.toFixed(1)} degrees`);
+  assert.ok(steered < -10, `the first finger, dragged left, turned the bee by ${steered.toFixed(1)} degrees`);
 });
 
 test('in flight the picture shows the bee and the people', async () => {
