@@ -1,7 +1,8 @@
-// The unlock offer and the skins screen in a window, as the player sees them at 540 x 960: every
-// text is drawn, the preview shows the offered or equipped item's model in its colour, and nothing
-// that should be on screen is cut off. With BEELINE_SCREENSHOTS set to a folder the pictures are
-// also kept there (unlock_screen.png, skins_screen.png, hives_screen.png).
+// The unlock offer and the skins screen in a window, as the player sees them at 540 x 960 and on a
+// taller phone (540 x 1170, 9:19.5): every text is drawn, the preview shows the offered or equipped
+// item's model in its colour, and nothing that should be on screen is cut off. With
+// BEELINE_SCREENSHOTS set to a folder the 540 x 960 pictures are also kept there
+// (unlock_screen.png, skins_screen.png, hives_screen.png).
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,12 @@ using window_test::Picture;
 
 namespace {
 
-class ProgressionScreens : public window_test::WindowTest {
+struct ScreenSize {
+    int Width, Height;
+};
+
+class ProgressionScreens : public window_test::WindowTest,
+                           public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -54,7 +60,7 @@ protected:
         engine_ = std::make_unique<Engine>();
         InstallEngineModules(*engine_);
         GameInit::RegisterBoot();
-        if (!Open())
+        if (!Open(GetParam().Width, GetParam().Height))
             return false;
         SceneManager::LoadScene("Splash");
         for (int i = 0; i < 600; ++i) {
@@ -73,10 +79,10 @@ protected:
         return true;
     }
 
-    // Keeps the picture when asked to.
+    // Keeps the picture when asked to (at the reference size only).
     void Keep(const std::string& name) const {
         const char* folder = std::getenv("BEELINE_SCREENSHOTS");
-        if (!folder || !*folder)
+        if (!folder || !*folder || GetParam().Width != 540 || GetParam().Height != 960)
             return;
         std::string error;
         EXPECT_TRUE(window_->SaveScreenshot((std::filesystem::path(folder) / name).string(), error))
@@ -161,7 +167,7 @@ protected:
 const Color kSkin2{0.9f, 0.2f, 0.2f, 1};    // the red skin
 const Color kHive3{0.4f, 0.75f, 0.95f, 1};  // the blue hive
 
-TEST_F(ProgressionScreens, TheUnlockOfferShowsTheItemItsTitleAndTheWayOut) {
+TEST_P(ProgressionScreens, TheUnlockOfferShowsTheItemItsTitleAndTheWayOut) {
     if (const auto reason = window_test::NeedDisplay())
         GTEST_SKIP() << *reason;
     ASSERT_TRUE(BootToMenu(2));
@@ -181,7 +187,7 @@ TEST_F(ProgressionScreens, TheUnlockOfferShowsTheItemItsTitleAndTheWayOut) {
     EXPECT_GE(close[3] - close[1], 60) << "the close button is under 120 reference units tall";
 }
 
-TEST_F(ProgressionScreens, TheSkinsPagesShowTheEquippedItemsAndTheLockedOnes) {
+TEST_P(ProgressionScreens, TheSkinsPagesShowTheEquippedItemsAndTheLockedOnes) {
     if (const auto reason = window_test::NeedDisplay())
         GTEST_SKIP() << *reason;
     ASSERT_TRUE(BootToMenu(3));
@@ -218,5 +224,12 @@ TEST_F(ProgressionScreens, TheSkinsPagesShowTheEquippedItemsAndTheLockedOnes) {
     EXPECT_GT(ModelColourShare(p, PixelsOf("PreviewImage"), kHive3), 0.04f)
         << "the preview does not show the equipped blue hive";
 }
+
+INSTANTIATE_TEST_SUITE_P(Phones, ProgressionScreens,
+                         ::testing::Values(ScreenSize{540, 960}, ScreenSize{540, 1170}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& size) {
+                             return std::to_string(size.param.Width) + "x" +
+                                    std::to_string(size.param.Height);
+                         });
 
 }  // namespace
