@@ -69,6 +69,9 @@ TEST_F(SkinsScreen, ANewSaveMayPickOnlyTheDefaultItems) {
     TapUi("SkinItem3");
     EXPECT_EQ(SaveMgr::Data->CurrentSkin, 0) << "a locked item does not react";
     EXPECT_EQ(Shown(Stage()->SkinParent.Get()), std::vector<int>{0});
+    Tap({540, 960});
+    Frames(3);
+    EXPECT_EQ(StateName(), "MenuState") << "taps on the screen do not start the level";
 }
 
 TEST_F(SkinsScreen, EquippingSkinTwoDressesTheBeeAndItsFollowersAndSurvivesARestart) {
@@ -134,9 +137,13 @@ TEST_F(SkinsScreen, TheHivesPageEquipsAHiveThatTheLaunchHiveShowsAfterClosing) {
     TapUi("CloseButton");
     EXPECT_EQ(Shown(Hive()->MeshParent.Get()), std::vector<int>{3});
 
-    // Opened again, the screen starts on the skins with the skin preview.
+    // Opened again, the screen starts on the skins page with the skin preview.
     OpenScreen();
     EXPECT_EQ(TextOf("CategoryText"), "SKINS");
+    const std::optional<Vector2> first = EventSystem::ElementCenter("SkinItem0");
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->x, 0) << "the skins page is in view";
+    EXPECT_LT(first->x, 540);
     EXPECT_TRUE(ActiveSelf(stage->SkinParent));
     EXPECT_FALSE(ActiveSelf(stage->HiveParent));
     EXPECT_EQ(Shown(stage->SkinParent.Get()), std::vector<int>{0});
