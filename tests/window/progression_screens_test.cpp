@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include "app/engine_modules.h"
 #include "game/flow/GameInit.h"
@@ -33,6 +34,9 @@ namespace {
 struct ScreenSize {
     int Width, Height;
 };
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.Width << " x " << size.Height;
+}
 
 class ProgressionScreens : public window_test::WindowTest,
                            public ::testing::WithParamInterface<ScreenSize> {
