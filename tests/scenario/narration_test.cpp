@@ -1,41 +1,26 @@
 // What `beeline --headless --narrate` tells a player who has no window: the program is run on the
 // shipped first level with the autopilot, and its standard output is read line by line.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/run_program.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 namespace {
 
-class Narration : public ::testing::Test {
+class Narration : public ProgramTest {
 protected:
-    void SetUp() override {
-        root_ = MakeTempFolder("beeline-narration");
-        ASSERT_FALSE(root_.empty());
-    }
-    void TearDown() override { RemoveTempFolder(root_); }
-
     // Runs the program with `script`; returns its exit status and leaves its output in out_.
     int Run(const std::string& script, bool narrate) {
-        WriteTextFile(root_ / "script.txt", script);
-        const std::string program = BEELINE_BINARY;
-        std::vector<std::string> words = {program,      "--headless", "--data-dir",
-                                          Path("data"), "--script",   Path("script.txt")};
-        if (narrate)
-            words.push_back("--narrate");
-        const ProgramRun run = RunProgram(std::move(words), root_);
+        const ProgramRun run = RunScript(
+            script, narrate ? std::vector<std::string>{"--narrate"} : std::vector<std::string>{});
         out_ = run.Out;
         return run.Status;
     }
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
     bool Told(const std::string& line) const { return out_.find(line) != std::string::npos; }
 
-    std::filesystem::path root_;
     std::string out_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "support/frames_until.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
 #include "window_harness.h"
@@ -70,12 +71,7 @@ protected:
     }
     template <class F>
     bool Until(F done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
+        return FramesUntil(FramesIn(seconds), done, [&] { Frame(); });
     }
     void Tap(Vector2 at) {
         window_->SetPointer(true, at);
