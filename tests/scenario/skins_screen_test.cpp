@@ -1,8 +1,8 @@
 // The skins screen on the shipped level scene, driven by taps and swipes: what a new save may
 // pick, equipping a skin (saved at once, previewed with its description, its frame the only one
 // lit), the hives page, and closing, after which the bee, its followers and the launch hive wear
-// the equipped items, also after a restart. The menu's skins button opens the screen; here it is
-// opened directly.
+// the equipped items, also after a restart. The menu's skins button opens the screen (it shows from
+// level index 2).
 
 #include "game/ui/SkinSelectButton.h"
 #include "game/ui/UIPanelSkins.h"
@@ -17,7 +17,7 @@ using VeskStudios::UIPanelSkins;
 class SkinsScreen : public ProgressionGame {
 protected:
     void OpenScreen() {
-        UIPanelSkins::Open();
+        TapUi("SkinsButton");
         Frames(2);
         ASSERT_TRUE(IsOpen());
     }
@@ -51,8 +51,8 @@ protected:
     }
 };
 
-TEST_F(SkinsScreen, ANewSaveMayPickOnlyTheDefaultItems) {
-    ASSERT_TRUE(BootToMenu());
+TEST_F(SkinsScreen, WithNothingUnlockedOnlyTheDefaultItemsArePicked) {
+    BootWithSave([](SaveData& save) { save.Level = 2; });  // the first unlock declined
     OpenScreen();
 
     for (SkinSelectButton* button : FindObjectsOfType<SkinSelectButton>(true)) {

@@ -1,15 +1,19 @@
 // The unlock offer on the shipped level scene: the item drawn by the unlock rules shown with its
 // title, model and description; the way out only after 3 s; declining keeps the owned and equipped
-// items, on disk too; the reward grants and equips the item. The win screen opens the offer once
-// the bar is full; here it is opened directly, after the same availability check.
+// items, on disk too; the reward grants and equips the item. Some tests open the offer directly,
+// after the availability check the win screen makes; others win the level and let the win screen
+// fill the bar, hand over to the offer and wait for it, or show no bar once everything is owned.
 
 #include "game/progression/UnlockMgr.h"
 #include "game/ui/UIPanelUnlock.h"
+#include "game/ui/UIPanelWin.h"
+#include "platform/ui.h"
 #include "progression_game.h"
 
 namespace {
 
 using VeskStudios::UIPanelUnlock;
+using VeskStudios::UIPanelWin;
 
 class UnlockScreen : public ProgressionGame {
 protected:
@@ -23,6 +27,14 @@ protected:
     static bool Open() {
         const UIPanelUnlock* panel = FindObjectOfType<UIPanelUnlock>();
         return panel && panel->GetGameObject().ActiveInHierarchy();
+    }
+    // Starts the level and wins it at once; the win screen opens.
+    UIPanelWin* WinTheLevel() {
+        Tap({540, 960});
+        Frames(60);
+        FindObjectOfType<GameManager>()->EndLevel(true);
+        EXPECT_TRUE(Until([] { return FindObjectOfType<UIPanelWin>() != nullptr; }, 300));
+        return FindObjectOfType<UIPanelWin>();
     }
 };
 
@@ -89,6 +101,45 @@ TEST_F(UnlockScreen, TheRewardGrantsAndEquipsTheItemOnOfferAndCloses) {
     ASSERT_TRUE(SaveMgr::Data);
     EXPECT_EQ(SaveMgr::Data->SkinUnlocks, std::vector<int>{2});
     EXPECT_EQ(SaveMgr::Data->CurrentSkin, 2);
+}
+
+TEST_F(UnlockScreen, AFullBarHandsOverToTheOfferAndTheWinScreenWaitsUnseen) {
+    BootWithSave([](SaveData& save) {
+        save.Level = 6;
+        save.SkinUnlocks = {1, 2, 3};
+        save.HiveUnlocks = {1, 2, 3};  // six items: a quarter per win
+        save.UnlockProgress = 0.9f;
+    });
+    UIPanelWin* win = WinTheLevel();
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(Until([] { return Open(); }, 400)) << "0.9 and a quarter fill the bar";
+    EXPECT_EQ(SaveMgr::Data->UnlockProgress, 0.0f);
+    EXPECT_EQ(win->UnlockPercentText->GetText(), "100%");
+    EXPECT_EQ(win->CanvasGroup->Alpha(), 0.0f) << "the win screen is hidden behind the offer";
+
+    Frames(600);  // the win screen waits as long as the offer stays
+    EXPECT_TRUE(Open());
+    EXPECT_FALSE(win->NextButton->GetGameObject().ActiveSelf());
+    TapUi("CloseButton");
+    EXPECT_EQ(win->CanvasGroup->Alpha(), 1.0f);
+    ASSERT_TRUE(Until([&] { return win->NextButton->GetGameObject().ActiveSelf(); }, 90));
+    EXPECT_EQ(SaveMgr::Data->SkinUnlocks, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SaveMgr::Data->HiveUnlocks, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(UnlockScreen, WithEverythingOwnedTheWinScreenShowsNoBar) {
+    BootWithSave([](SaveData& save) {
+        save.Level = 30;
+        save.SkinUnlocks = {1, 2, 3, 4, 5};
+        save.HiveUnlocks = {1, 2, 3, 4, 5};
+        save.UnlockProgress = 0.3f;
+    });
+    UIPanelWin* win = WinTheLevel();
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(Until([&] { return win->NextButton->GetGameObject().ActiveSelf(); }, 400));
+    EXPECT_FALSE(win->UnlockPanel->ActiveSelf());
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(SaveMgr::Data->UnlockProgress, 0.3f);
 }
 
 }  // namespace
