@@ -32,7 +32,6 @@ protected:
     void OnOpen() override { ++Opens; }
 };
 // Named like the screens the menu and the top bar look for.
-class UIPanelSkins : public ScreenStandIn<UIPanelSkins> {};
 class UIPanelMissions : public ScreenStandIn<UIPanelMissions> {};
 class UIPanelHiveUpgrade : public ScreenStandIn<UIPanelHiveUpgrade> {};
 class UIPanelSettings : public ScreenStandIn<UIPanelSettings> {};
@@ -86,7 +85,6 @@ protected:
     static void AddScreens() {
         auto* controller = FindObjectOfType<VeskStudios::UIController>();
         ASSERT_NE(controller, nullptr);
-        AddScreen<UIPanelSkins>(*controller, "UIPanelSkins");
         AddScreen<UIPanelMissions>(*controller, "UIPanelMissions");
         AddScreen<UIPanelHiveUpgrade>(*controller, "UIPanelHiveUpgrade");
         AddScreen<UIPanelSettings>(*controller, "UIPanelSettings");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ui/UIPanelGame.h"
+#include "game/ui/UIPanelSkins.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(MenuTest, TheHiveButtonIsInvisibleUntilTheMenuHasDecidedItsState) {
 TEST_F(MenuTest, ButtonsWhoseScreensTheSceneLacksStayHidden) {
     LoadMenu({.Level = 11, .Currency = 5000});
     EXPECT_TRUE(Shown("UpgradeButtons"));
-    EXPECT_FALSE(Shown("SkinsButton"));
+    EXPECT_TRUE(Shown("SkinsButton")) << "the shipped canvas holds the skins screen";
     EXPECT_FALSE(Shown("MissionsButton"));
     EXPECT_FALSE(Shown("HiveButton")) << "the close-up would have no way back";
     EXPECT_FALSE(Shown("SettingsButton"));
@@ -116,7 +117,9 @@ TEST_F(MenuTest, TheSkinsAndMissionsButtonsLeadToTheirScreens) {
     EXPECT_FALSE(Named("NewMarker")->ActiveSelf());
 
     TapUi("SkinsButton");
-    EXPECT_EQ(Opens<UIPanelSkins>(), 1);
+    const auto* skins = FindObjectOfType<VeskStudios::UIPanelSkins>(true);
+    ASSERT_NE(skins, nullptr);
+    EXPECT_TRUE(skins->GetGameObject().ActiveSelf());
     EXPECT_EQ(machine_->CurrentState, &machine_->MenuState);
 }
 
