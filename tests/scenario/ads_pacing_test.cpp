@@ -14,10 +14,14 @@ constexpr const char* kNotYet = "Ad not ready - Not time yet : ";
 
 class AdsPacing : public LevelProgram {
 protected:
-    // One person straight ahead, and the remote configuration `config` (JSON object text).
+    // One person straight ahead, the remote configuration `config` (JSON object text), and
+    // nothing to unlock, so that no unlock offer comes between a win and its next button.
     void UseQuickLevelWith(const std::string& config) {
         UseLevel(Marker(0, 1.5f, 0), {Object("person.json", "First", 0, 0, 4)});
         WriteTextFile(root_ / "assets" / "resources" / "remote_config.json", config);
+        WriteTextFile(root_ / "assets" / "data" / "unlocks.json",
+                      R"({"root": {"name": "UnlockMgr", "components": [
+                          {"type": "UnlockMgr", "SkinUnlocks": [], "HiveUnlocks": []}]}})");
     }
 
     // Five levels: launch, autopilot to the win screen, wait for the build-up and any ad, dump

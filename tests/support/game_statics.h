@@ -11,6 +11,8 @@
 #include "game/config/ConfigManager.h"
 #include "game/config/SDKSettings.h"
 #include "game/core/Singleton.h"
+#include "game/progression/HiveUpgradeMgr.h"
+#include "game/progression/UpgradeButtonUI.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
 #include "game/services/Analytics.h"
@@ -35,4 +37,6 @@ inline void ResetGameStatics() {
     ConfigManager::Configs = ConfigVariables();
     SDKSettings::Settings.reset();
     Log::ClearSecrets();
+    HiveUpgradeMgr::InHiveUpgrade = false;
+    UpgradeButtonUI::RewardedAdAvailable = nullptr;
 }

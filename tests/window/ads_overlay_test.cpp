@@ -100,6 +100,8 @@ TEST_F(AdsOverlay, AnInterstitialCoversTheScreenWithItsCountdownAndCloseButton) 
     if (const auto reason = window_test::NeedDisplay())
         GTEST_SKIP() << *reason;
     ASSERT_TRUE(BootWithAds()) << "the game did not boot with ads";
+    AdManager::Instance()->ShowBanner();  // the shipped settings do not show it on start
+    Frames(60);
     const Picture before = Grab();
     const auto banner = PixelsOf("AdBanner");
     EXPECT_GT(before.Share(banner[0], banner[1], banner[2], banner[3], Color::White(), 0.05f), 0.5f)

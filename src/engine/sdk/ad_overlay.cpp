@@ -212,6 +212,10 @@ bool AdOverlay::Build() {
     AddText(*debuggerCloseLabel, "CLOSE", 48, Color{0.1f, 0.1f, 0.1f, 1});
     debugger_ = debuggerObject;
 
+    // Drawing order: the banner and the cross promotion under a full-screen ad, the debugging
+    // screen over everything.
+    fullscreen->GetTransform().SetAsLastSibling();
+    debuggerObject->GetTransform().SetAsLastSibling();
     fullscreen->SetActive(false);
     banner->SetActive(false);
     promo->SetActive(false);

@@ -1,5 +1,7 @@
 #pragma once
-// The main menu over the waiting level. The first tap outside the user interface starts the level.
+// The main menu over the waiting level. The first tap outside the user interface starts the level,
+// unless the hive upgrade view is open (or its camera is still on the way back); leaving the
+// state closes the menu.
 
 #include "game/core/State.h"
 
@@ -7,6 +9,7 @@ class MenuState : public State {
 public:
     Routine EnterState() override;
     Routine ExitState() override;
-    // Requests the game state when the pointer went down this frame outside the user interface.
+    // Requests the game state when the pointer went down this frame outside the user interface
+    // and the hive upgrade view is closed.
     void Update() override;
 };

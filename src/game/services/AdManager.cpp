@@ -71,7 +71,7 @@ float AdManager::RetryDelay(int attempt) {
 void AdManager::Init() {
     AdMediationSdk& sdk = Ads::Mediation();
     if (!SDKSettings::Settings) {
-        Log::Error("AdManager: no SDK settings; advertising stays off");
+        Log::Warning("AdManager: no SDK settings; advertising stays off");
         return;
     }
     const SDKSettings& settings = *SDKSettings::Settings;
