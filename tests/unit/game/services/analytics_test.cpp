@@ -31,6 +31,18 @@ protected:
         StartAnalytics();
     }
 
+    // The milestones logged since the last restart. (At start-up the app analytics SDK is
+    // normally not ready yet, so a retention milestone reaches the attribution SDK only.)
+    static std::vector<std::string> Logged() {
+        std::vector<std::string> names;
+        const std::string prefix = "[CPE Analytics] Event Logged: ";
+        for (const std::string& text : LoggedTexts(LogLevel::Info)) {
+            if (text.rfind(prefix, 0) == 0)
+                names.push_back(text.substr(prefix.size()));
+        }
+        return names;
+    }
+
     // The app analytics milestone events sent so far (the "ad_impression"s left out).
     static std::vector<std::string> Milestones() {
         std::vector<std::string> names;
@@ -53,7 +65,7 @@ TEST_F(AnalyticsTest, TheFirstRunStoresTheInstallAndSendsNothing) {
     EXPECT_EQ(retention, 0);
     EXPECT_EQ(CountLog(LogLevel::Info, "[CPE Analytics] retention: 0"), 1);
     EXPECT_EQ(CountLog(LogLevel::Info, "[CPE Analytics] Event value : retention : 0"), 1);
-    EXPECT_TRUE(Milestones().empty());
+    EXPECT_TRUE(Logged().empty());
     EXPECT_TRUE(Analytics::AppAnalyticsInitialized);
     EXPECT_EQ(CountLog(LogLevel::Info, "App analytics SDK initialized"), 1);
 }
@@ -78,7 +90,7 @@ TEST_F(AnalyticsTest, RetentionFiresOnTheFirstStartOfANewDayAtOneThreeAndSevenDa
         Restart();
         EXPECT_EQ(CPEAnalytics::Data().GetCPEValue("retention"), start.Retention)
             << Clock::UtcNow().ToString();
-        EXPECT_EQ(Milestones(), start.Sent) << Clock::UtcNow().ToString();
+        EXPECT_EQ(Logged(), start.Sent) << Clock::UtcNow().ToString();
         EXPECT_EQ(CountLog(LogLevel::Info,
                            "[CPE Analytics] retention: " + std::to_string(start.Retention)),
                   1);
@@ -90,7 +102,7 @@ TEST_F(AnalyticsTest, FiftyHoursLaterOnANewDayFiresNothing) {
     Clock::Advance(TimeSpan::FromHours(50));
     Restart();
     EXPECT_EQ(CPEAnalytics::Data().GetCPEValue("retention"), 2);
-    EXPECT_TRUE(Milestones().empty());
+    EXPECT_TRUE(Logged().empty());
     EXPECT_EQ(CountLog(LogLevel::Info, "[CPE Analytics] Event value : retention : 2"), 1);
 }
 
