@@ -128,12 +128,13 @@ bool AdOverlay::Build() {
     // --- the full-screen ad ---
     GameObject* fullscreen = Child(*root, "AdFullscreen");
     Stretch(*fullscreen);
-    AddImage(*fullscreen, Color{0.05f, 0.05f, 0.08f, 0.96f}, true);
+    AddImage(*fullscreen, Color{0.05f, 0.05f, 0.08f, 1}, true);  // opaque, as on a phone
     fullscreen_ = fullscreen;
 
     GameObject* title = Child(*fullscreen, "AdTitle");
-    Place(*title, Vector2(0.5f, 1), Vector2(0.5f, 1), Vector2(0, -60), Vector2(900, 80));
-    title_ = AddText(*title, "", 44, Color{0.85f, 0.85f, 0.9f, 1});
+    // Left of the close button, which keeps the top-right corner.
+    Place(*title, Vector2(0, 1), Vector2(0, 1), Vector2(50, -60), Vector2(820, 80));
+    title_ = AddText(*title, "", 44, Color{0.85f, 0.85f, 0.9f, 1}, TextAlignment::MiddleLeft);
 
     GameObject* creative = Child(*fullscreen, "AdCreative");
     Place(*creative, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0, 60), Vector2(900, 1200));
