@@ -24,30 +24,37 @@ protected:
                           {"type": "UnlockMgr", "SkinUnlocks": [], "HiveUnlocks": []}]}})");
     }
 
-    // Five levels: launch, autopilot to the win screen, wait for the build-up and any ad, dump
-    // win<i>.json, next; then wait out an ad the next button may have started.
-    std::string FiveLevels() const {
-        std::string script = "ads fill on\nuntil scene Forest 10\nuntil state MenuState 10\n";
-        for (int i = 0; i < 5; ++i) {
-            script +=
-                "seconds 6\ntap 540 960\nautopilot on\nuntil panel UIPanelWin open 60\n"
-                "autopilot off\nseconds 6.5\ndump " +
-                Path("win" + std::to_string(i) + ".json") +
-                "\ntap-ui NextButton\nuntil state MenuState 20\n";
+    // Before each of the levels, its line of script (an ads setting, or nothing).
+    std::string Levels(const std::vector<std::string>& before) const {
+        std::string script = "until scene Forest 10\nuntil state MenuState 10\n";
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            script += before[i] +
+                      "\nseconds 6\ntap 540 960\nautopilot on\n"
+                      "until panel UIPanelWin open 60\nautopilot off\nseconds 6.5\ndump " +
+                      Path("win" + std::to_string(i) + ".json") +
+                      "\ntap-ui NextButton\nuntil state MenuState 20\n";
         }
         return script + "seconds 6\n";
     }
+    std::string FiveLevels() const { return "ads fill on\n" + Levels({"", "", "", "", ""}); }
 
     // The interstitials the ad network was asked to show, by placement.
     static std::vector<std::string> Interstitials(const nlohmann::json& dump) {
         std::vector<std::string> placements;
         for (const auto& request : dump.at("ads")) {
-            if (request.at("kind") == "interstitial") {
+            if (request.at("kind") == "interstitial")
                 placements.push_back(request.at("placement"));
-                EXPECT_EQ(request.at("outcome"), "complete");
-            }
         }
         return placements;
+    }
+    // How each of them ended.
+    static std::vector<std::string> Outcomes(const nlohmann::json& dump) {
+        std::vector<std::string> outcomes;
+        for (const auto& request : dump.at("ads")) {
+            if (request.at("kind") == "interstitial")
+                outcomes.push_back(request.at("outcome"));
+        }
+        return outcomes;
     }
 
     static int LogStartingWith(const nlohmann::json& dump, const std::string& start) {
@@ -74,6 +81,7 @@ TEST_F(AdsPacing, OpeningInterstitialsWaitForTheMinimumLevelAndTheCoolDown) {
     }
     const nlohmann::json end = Dump();
     EXPECT_EQ(Interstitials(end), std::vector<std::string>{"win_0"});
+    EXPECT_EQ(Outcomes(end), std::vector<std::string>{"complete"});
     EXPECT_EQ(LogCount(end, kMinLevel), 1);
     EXPECT_EQ(LogStartingWith(end, kNotYet), 2);
     EXPECT_EQ(LogCount(end, "Request ReviewFlow"), 1);
@@ -101,6 +109,21 @@ TEST_F(AdsPacing, NextButtonInterstitialsShowEveryTimeWithoutACoolDown) {
     }
     EXPECT_EQ(milestones, 1);
     EXPECT_EQ(LogCount(end, "[CPE Analytics] Event Logged: level_achieved_5"), 1);
+}
+
+TEST_F(AdsPacing, TheScriptSaysHowAdsEndAndWhetherThereAreAny) {
+    UseQuickLevelWith(R"({"interstitial_placement": "0", "interstitial_delay": "0",
+                          "min_level_interstitial": "0"})");
+    const RunResult run =
+        Run(Levels({"ads outcome close", "", "ads outcome fail", "ads fill off", "ads fill off"}));
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    // Wins 1, 3 and 4 ask (2 never does): closed halfway, failed to display, watched. The fourth
+    // win's ad was loaded before the fill went off; after it nothing fills, so the fifth has none.
+    const nlohmann::json end = Dump();
+    EXPECT_EQ(Interstitials(end), (std::vector<std::string>{"win_0", "win_0", "win_0"}));
+    EXPECT_EQ(Outcomes(end), (std::vector<std::string>{"closed", "failed", "complete"}));
+    EXPECT_EQ(Interstitials(Dump("win4.json")).size(), 3u);
+    EXPECT_EQ(LogStartingWith(end, kNotYet), 0);
 }
 
 }  // namespace

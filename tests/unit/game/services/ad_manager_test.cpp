@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/lifecycle.h"
+#include "platform/ui.h"
 #include "services_fixture.h"
 
 namespace {
@@ -284,6 +285,24 @@ TEST_F(AdManagerTest, TheAfterLoadHookCreatesTheInstanceOnlyOnce) {
         holders += root->Name() == "AdManager" ? 1 : 0;
     EXPECT_EQ(holders, 1);
     EXPECT_EQ(Network().LoadRequests("interstitial"), 1);
+}
+
+TEST_F(AdManagerTest, TheSdkDebuggingScreenTellsTheUnitsAndClosesWithItsButton) {
+    StartAds();
+    Network().ShowMediationDebugger();
+    Frames(2);
+    const GameObject* screen = GameObject::Find("AdDebugger");
+    ASSERT_TRUE(screen && screen->ActiveInHierarchy());
+    const std::string text = GameObject::Find("AdDebuggerText")->GetComponent<Text>()->GetText();
+    EXPECT_NE(text.find("Interstitial: ready"), std::string::npos) << text;
+    EXPECT_NE(text.find("Rewarded: ready"), std::string::npos) << text;
+    EXPECT_NE(text.find("Consent dialog: DoesNotApply"), std::string::npos) << text;
+    const std::optional<Vector2> close = EventSystem::ElementCenter("AdDebuggerCloseButton");
+    ASSERT_TRUE(close.has_value());
+    Tap(*close);
+    Frames(1);
+    EXPECT_FALSE(Network().DebuggerShowing());
+    EXPECT_FALSE(screen->ActiveInHierarchy());
 }
 
 }  // namespace
