@@ -1,6 +1,6 @@
 // The browser page played like a phone: headless Chromium at 540 x 960 with touch, over the
-// DevTools protocol. The page loads, the menu appears, a tap launches the bee, a drag turns it,
-// the autopilot ends the level, a reload keeps the save, the game starts offline, follows the
+// DevTools protocol. The page loads, the menu appears, a tap launches the bee and starts the
+// sound, a drag turns it, the sound switch silences it, the autopilot ends the level, a reload keeps the save, the game starts offline, follows the
 // screen's size and the page's visibility, and says what is wrong where the browser lacks WebGL2
 // or refuses its storage.
 //
@@ -56,6 +56,8 @@ test('the page loads and the menu appears', async () => {
   const canvas = await browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
   assert.deepEqual(canvas, [540, 960]);
   firstSave = dump.save;
+  // No sound before the player has touched the page.
+  assert.equal((await browser.evaluate('window.beeline.audio()')).context, 'none');
   assert.equal(firstSave.LaunchCount, 1, 'a fresh browser is a first start');
   const picture = decodePng(await browser.screenshot());
   assert.ok(colourCount(picture) > 30, 'the menu is nearly one colour');
@@ -98,6 +100,39 @@ test('a touch tap launches the bee and a touch drag turns it', async () => {
   const steered = yaw(first.forward) - yaw(second.forward);
   assert.ok(Math.abs(ignored) < 3, `the second finger turned the bee by ${ignored.toFixed(1)} degrees`);
   assert.ok(steered < -10, `the first finger, dragged left, turned the bee by ${steered.toFixed(1)} degrees`);
+});
+
+test('the first tap starts the sound, and the game is heard', async () => {
+  // The tap of the test before was the page's first gesture: the audio context was made then.
+  await browser.until("window.beeline.audio().context === 'running'", 10, 'a running audio context');
+  const heard = await browser.until("(() => { const a = window.beeline.audio(); return a.peak > 0.01 && a; })()", 10, 'sound in the output');
+  assert.ok(heard.sampleRate >= 22050, JSON.stringify(heard));
+  assert.equal(heard.muted, false);
+  // The launch was played once, and the bee's buzz loops; the mixer made samples of them.
+  assert.ok(heard.oneShots.includes('Launch'), JSON.stringify(heard.oneShots));
+  assert.ok(heard.loops.includes('Buzz'), JSON.stringify(heard.loops));
+  assert.ok(heard.renderedFrames >= 4096, `${heard.renderedFrames} frames rendered`);
+  assert.ok(heard.peak <= 1, `a sample of ${heard.peak}`);
+  assert.equal(logged(await browser.dump(), 'Sound output: Web Audio at').length, 1);
+});
+
+test('with the sound switched off nothing is heard, and switched on it is again', async () => {
+  await browser.evaluate('window.beeline.setSound(false)');
+  await sleep(300);  // the mute fades out over a few milliseconds
+  await browser.evaluate('window.beeline.audio(true)');
+  await sleep(1500);
+  const silent = await browser.evaluate('window.beeline.audio()');
+  const dump = await browser.dump();
+  assert.equal(dump.save.Sound, false);
+  assert.equal(dump.audio.muted, true);
+  assert.equal(silent.muted, true);
+  assert.equal(silent.context, 'running');
+  assert.ok(silent.renderedFrames >= 4096, 'the output stopped asking for samples');
+  assert.equal(silent.peak, 0, 'a muted game made sound');
+  assert.deepEqual(silent.oneShots, []);
+  await browser.evaluate('window.beeline.setSound(true)');
+  await browser.until("window.beeline.audio().peak > 0.01", 10, 'sound again after the switch is on');
+  assert.equal((await browser.dump()).audio.muted, false);
 });
 
 test('in flight the picture shows the bee and the people', async () => {
