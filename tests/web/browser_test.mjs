@@ -32,6 +32,12 @@ function keep(name, png) {
 const inState = (state) => `window.beeline && window.beeline.dump() && window.beeline.dump().state === ${JSON.stringify(state)}`;
 const yaw = (forward) => (Math.atan2(forward[0], forward[2]) * 180) / Math.PI;
 const logged = (dump, fragment) => dump.log.filter((line) => line.text.includes(fragment));
+// Hides or shows the page, as another tab or a locked phone does.
+const setHidden = (hidden) => browser.evaluate(`(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
 
 before(async () => {
   server = await serve(pageFolder);
@@ -213,11 +219,6 @@ test('the canvas follows the screen: a real phone, and the phone turned', async 
 });
 
 test('a hidden page pauses the game, and it goes on when shown', async () => {
-  const setHidden = (hidden) => browser.evaluate(`(() => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  })()`);
   await setHidden(true);
   await sleep(200);
   const paused = (await browser.dump()).frame;
@@ -295,6 +296,20 @@ test('a browser that refuses its storage: logged, and the game plays on', async 
   await browser.reload();
   await browser.until(inState('MenuState'), 90, 'the menu with storage again');
   assert.equal((await browser.dump()).save.LaunchCount, endSave.LaunchCount + 1);
+});
+
+test('a hidden page stops the sound, and shown again it plays on', async () => {
+  await browser.until(inState('MenuState'), 30, 'the menu');
+  await browser.tap(270, 480);
+  await browser.until("window.beeline.audio().context === 'running'", 10, 'a running audio context');
+  await setHidden(true);
+  await browser.until("window.beeline.audio().context === 'suspended'", 5, 'the audio context to stop');
+  const rendered = (await browser.evaluate('window.beeline.audio()')).renderedFrames;
+  await sleep(500);
+  assert.equal((await browser.evaluate('window.beeline.audio()')).renderedFrames, rendered, 'sound was made while hidden');
+  await setHidden(false);
+  await browser.until("window.beeline.audio().context === 'running'", 5, 'the audio context to run again');
+  await browser.until(`window.beeline.audio().renderedFrames > ${rendered}`, 5, 'samples again');
 });
 
 test('without WebGL2 the page says so', async () => {
