@@ -1,6 +1,7 @@
 #include "game/flow/GameInit.h"
 
 #include "game/config/SDKSettings.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -33,9 +34,14 @@ void GameInit::OnStart() {
     if (launchesBefore == 0)
         OnFirstLaunch();
     SaveMgr::Save();
+    if (MissionController* missions = MissionController::Instance())
+        missions->Init();
 }
 
-void GameInit::OnFirstLaunch() {}
+void GameInit::OnFirstLaunch() {
+    if (MissionController* missions = MissionController::Instance())
+        missions->RefreshMissions();
+}
 
 void GameInit::InitializeSocialSdk() {
     if (Social::IsInitialized()) {

@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/TutorialMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
@@ -16,6 +17,8 @@ Routine GameState::EnterState() {
         manager->StartRoutine(manager->LaunchPlayer());
     }
     const int level = SaveMgr::Data ? SaveMgr::Data->Level : 0;
+    if (TutorialMgr* tutorial = level == 0 ? TutorialMgr::Instance() : nullptr)
+        tutorial->ShowTutorial();
     ProductAnalytics::ProgressionEvent(ProgressionStatus::Start, "game", std::to_string(level));
     co_await NextFrame();
 }
