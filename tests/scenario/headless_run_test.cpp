@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/storage.h"
 #include "game/save/SaveMgr.h"
+#include "platform/storage.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 

@@ -8,8 +8,8 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/PlayerController.h"
-#include "platform/time.h"
 #include "game/ui/UIPanelGame.h"
+#include "platform/time.h"
 
 namespace {
 
