@@ -4,13 +4,14 @@
 
 #include <string_view>
 
+#include "engine/audio/recording_audio.h"
 #include "engine/sdk/analytics_local.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/level/Target.h"
-#include "platform/scene.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIController.h"
+#include "platform/scene.h"
 
 namespace {
 
@@ -113,6 +114,25 @@ nlohmann::json AnalyticsSection() {
     return events;
 }
 
+// What the sound service was asked to play and what loops run now.
+nlohmann::json AudioSection() {
+    const RecordingAudio& audio = RecordingAudio::Instance();
+    auto played = nlohmann::json::array();
+    for (const PlayedSound& sound : audio.Played()) {
+        played.push_back({{"clip", sound.Clip},
+                          {"kind", ToString(sound.What)},
+                          {"time", sound.Time},
+                          {"volume", sound.Volume},
+                          {"pitch", sound.Pitch},
+                          {"frame", sound.Frame}});
+    }
+    auto loops = nlohmann::json::array();
+    for (const RunningLoop& loop : audio.Loops()) {
+        loops.push_back({{"clip", loop.Clip}, {"volume", loop.Volume}, {"pitch", loop.Pitch}});
+    }
+    return {{"muted", audio.Muted()}, {"played", played}, {"loops", loops}};
+}
+
 }  // namespace
 
 Introspection MakeGameIntrospection() {
@@ -123,5 +143,6 @@ Introspection MakeGameIntrospection() {
     introspection.InTransition = InTransition;
     introspection.Panels = PanelsSection;
     introspection.Analytics = AnalyticsSection;
+    introspection.Audio = AudioSection;
     return introspection;
 }

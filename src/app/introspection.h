@@ -25,6 +25,9 @@ struct Introspection {
     std::function<nlohmann::json()> Texts;
     std::function<nlohmann::json()> Analytics;
     std::function<nlohmann::json()> Ads;
+    // The sound service: {"muted", "played": [{"clip", "kind", "time", "volume", "pitch",
+    // "frame"}], "loops": [{"clip", "volume", "pitch"}]}.
+    std::function<nlohmann::json()> Audio;
     // The screen-pixel centre of the frontmost active UI element whose object is named `name`,
     // that a tap there would reach; nullopt when there is none.
     std::function<std::optional<Vector2>(const std::string& name)> UiElementCentre;

@@ -210,6 +210,7 @@ nlohmann::json Session::Dump() const {
     dump["analytics"] =
         introspection_.Analytics ? introspection_.Analytics() : nlohmann::json::array();
     dump["ads"] = introspection_.Ads ? introspection_.Ads() : nlohmann::json::array();
+    dump["audio"] = OrNull(introspection_.Audio);
     auto& log = dump["log"] = nlohmann::json::array();
     for (const auto& entry : Log::Entries()) {
         log.push_back({{"level", ToString(entry.Level)}, {"text", entry.Text}});

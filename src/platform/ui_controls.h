@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -81,7 +82,9 @@ private:
 
 // A clickable control. Its graphic (TargetGraphic, by default the graphic on the same object) is
 // what the pointer hits; it is tinted by the button's state. A click needs the button active,
-// enabled and interactable (its own flag and every enclosing canvas group's).
+// enabled and interactable (its own flag and every enclosing canvas group's). A click by the
+// pointer plays ClickSound (a clip of platform/audio.h, unaffected by the time scale) before the
+// listeners run.
 class Button final : public Component,
                      public PointerDownHandler,
                      public PointerUpHandler,
@@ -102,6 +105,7 @@ public:
     Color NormalColor = Color::White();
     Color PressedColor{0.784f, 0.784f, 0.784f, 1};
     Color DisabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    std::string ClickSound;  // the clip a click plays; empty: silent
 
     void OnPointerDown(const PointerEventData& pointer) override;
     void OnPointerUp(const PointerEventData& pointer) override;

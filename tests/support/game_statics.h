@@ -2,9 +2,10 @@
 // A fresh start of every static holder the game flow uses, so that no test sees what an earlier
 // one left behind.
 
-#include "game/core/Singleton.h"
+#include "engine/audio/recording_audio.h"
 #include "engine/sdk/analytics_local.h"
 #include "engine/sdk/social_local.h"
+#include "game/core/Singleton.h"
 #include "game/save/SaveMgr.h"
 
 inline void ResetGameStatics() {
@@ -13,4 +14,5 @@ inline void ResetGameStatics() {
     Settings::Unload();
     LocalAnalytics::Instance().Reset();
     LocalSocialSdk::Instance().Reset();
+    RecordingAudio::Instance().Reset();
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/sdl/sdl_audio.h"
+#include "engine/audio/recording_audio.h"
 #include "engine/render/png_file.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -122,6 +124,10 @@ SdlBackend::SdlBackend(Engine& engine, const Options& options)
               " pixels, drawn with " + renderer_->Description());
     engine_.SetScreenSize(width_, height_);
     engine_.SetRenderHook([this] { renderer_->Render(width_, height_); });
+    if (options_.Sound) {
+        audio_ = std::make_unique<SdlAudio>(audio::ClipBank::Game());
+        RecordingAudio::Instance().SetOutput(audio_.get());
+    }
     if (!options_.FrameSeconds)
         engine_.SetRealtimeSource([this] { return Now(); });
 }
@@ -130,6 +136,10 @@ SdlBackend::~SdlBackend() {
     if (!window_)
         return;
     engine_.SetRenderHook(nullptr);
+    if (audio_) {
+        RecordingAudio::Instance().SetOutput(nullptr);
+        audio_.reset();
+    }
     if (!options_.FrameSeconds)
         engine_.SetRealtimeSource(nullptr);
     renderer_.reset();  // its GL objects go before the context
@@ -171,6 +181,9 @@ void SdlBackend::MovePointer(Vector2 position) {
 }
 
 void SdlBackend::Press(Vector2 position) {
+    // Sound starts with the player's first gesture, as a browser allows it.
+    if (audio_ && !audio_->Started())
+        audio_->Start();
     position_ = position;
     if (!held_)
         downUnseen_ = true;

@@ -11,6 +11,9 @@
 // and frames follow each other as fast as they can be drawn (replays, bots, benchmarks).
 //
 // Works with a display (X11, Wayland) and with SDL's "offscreen" video driver (no display at all).
+//
+// Sound: the window plays what the game's sound service is asked (platform/audio.h) through SDL's
+// audio, starting at the first tap or click; see SdlAudio.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "engine/scene/engine.h"
 
 struct SDL_Window;
+class SdlAudio;
 
 class SdlBackend final : public FrameDriver {
 public:
@@ -31,6 +35,7 @@ public:
         int Height = 960;
         std::optional<double> FrameSeconds;  // fixed frame time; measured when empty
         std::string Title = "Beeline";
+        bool Sound = true;  // play the game's sounds
     };
 
     // Opens the window; check Ok() before use.
@@ -63,6 +68,8 @@ public:
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // A short pulse of the screen's edges (the desktop's stand-in for a haptic tap).
     void Pulse(float strength);
+    // The sound output; nullptr when the window plays no sound.
+    SdlAudio* Audio() const { return audio_.get(); }
 
 private:
     void PollEvents();
@@ -78,6 +85,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<render::FrameRenderer> renderer_;
+    std::unique_ptr<SdlAudio> audio_;
     int width_ = 0, height_ = 0;  // drawable size in pixels
 
     bool held_ = false;

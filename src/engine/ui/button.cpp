@@ -2,6 +2,8 @@
 
 #include "platform/ui_controls.h"
 
+#include "platform/audio.h"
+
 void Button::SetInteractable(bool value) {
     interactable_ = value;
     UpdateTint();
@@ -36,8 +38,11 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable())
-        onClick_.Invoke();
+    if (!IsInteractable())
+        return;
+    if (!ClickSound.empty())
+        Audio::Service().PlayOneShot(ClickSound);
+    onClick_.Invoke();
 }
 
 void Button::UpdateTint() {
@@ -78,4 +83,5 @@ void Button::Fields(FieldVisitor& f) {
     f("NormalColor", NormalColor);
     f("PressedColor", PressedColor);
     f("DisabledColor", DisabledColor);
+    f("ClickSound", ClickSound);
 }

@@ -1,6 +1,7 @@
 #include "game/flow/GameInit.h"
 
 #include "game/config/SDKSettings.h"
+#include "game/level/AudioMgr.h"
 #include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "platform/analytics.h"
@@ -22,6 +23,7 @@ void GameInit::OnCreate() {
     Time::SetTargetFrameRate(60);
 
     SaveMgr::Load();
+    AudioMgr::ApplySoundSetting();
     InitializeSocialSdk();
     ProductAnalytics::Initialize();
 }

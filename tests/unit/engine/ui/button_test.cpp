@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/recording_audio.h"
 #include "platform/time.h"
 #include "ui_fixture.h"
 
@@ -198,6 +199,40 @@ TEST_F(UiTest, ClicksRunInTheUpdatePhaseAfterGameUpdatesBeforeTweens) {
                                              "click " + std::to_string(frame),
                                              "tween " + std::to_string(frame)}));
     EXPECT_GT(value, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, AClickPlaysTheButtonsClickSoundBeforeItsListeners) {
+    RecordingAudio::Instance().Reset();
+    Canvas& canvas = MakeCanvas();
+    Button& named = MakeButton("Named", canvas, {-200, 0}, {200, 200});
+    named.ClickSound = "Click";
+    std::vector<std::size_t> heardAtClick;
+    named.OnClick().AddListener(
+        [&] { heardAtClick.push_back(RecordingAudio::Instance().Played().size()); });
+    MakeButton("Silent", canvas, {200, 0}, {200, 200});
+
+    Tap(kCentre + Vector2(-200, 0));
+    Tap(kCentre + Vector2(200, 0));
+    named.Press();  // a click made by code is not the player's: no sound
+    ASSERT_EQ(RecordingAudio::Instance().Played().size(), 1u);
+    const PlayedSound& click = RecordingAudio::Instance().Played()[0];
+    EXPECT_EQ(click.Clip, "Click");
+    EXPECT_FLOAT_EQ(click.Pitch, 1.0f);
+    EXPECT_EQ(heardAtClick, (std::vector<std::size_t>{1, 1}));
+
+    Time::SetTimeScale(0.2f);  // UI sounds ignore slow motion
+    named.SetInteractable(false);
+    Tap(kCentre + Vector2(-200, 0));
+    EXPECT_EQ(RecordingAudio::Instance().Played().size(), 1u);
+    named.SetInteractable(true);
+    Tap(kCentre + Vector2(-200, 0));
+    ASSERT_EQ(RecordingAudio::Instance().Played().size(), 2u);
+    EXPECT_FLOAT_EQ(RecordingAudio::Instance().Played()[1].Pitch, 1.0f);
+    RecordingAudio::Instance().Reset();
 }
 
 }  // namespace
