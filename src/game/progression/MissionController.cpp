@@ -41,31 +41,10 @@ void MissionController::OnCreate() {
     }
     _instance = this;
     MarkPersistent(GetGameObject());
-
-    if (MissionData.size() < static_cast<std::size_t>(FirstLevelMissions[MissionCount - 1] + 1)) {
-        Log::Error("MissionController: the catalogue has " + std::to_string(MissionData.size()) +
-                   " entries; the first level's missions need at least 11");
-    }
-    for (std::size_t i = 0; i < MissionData.size(); ++i) {
-        const MissionDataObject& entry = MissionData[i];
-        if (entry.missionID != static_cast<int>(i)) {
-            Log::Error("MissionController: catalogue entry " + std::to_string(i) +
-                       " has missionID " + std::to_string(entry.missionID) +
-                       "; saved missions use the id as the entry's position");
-        }
-        if (entry.requirementNum <= 0) {
-            Log::Error("MissionController: catalogue entry " + std::to_string(i) +
-                       " asks for a count of " + std::to_string(entry.requirementNum) +
-                       "; it counts as complete at once");
-        }
-        if (entry.missionType == MissionType::INFINITEENERGY) {
-            Log::Warning("MissionController: catalogue entry " + std::to_string(i) +
-                         " counts INFINITEENERGY, which nothing counts; it can never be completed");
-        }
-    }
 }
 
 void MissionController::Init() {
+    ReportCatalogueFaults();
     CheckTimePassed();
     if (!MissionData.empty() && !SavedMissionsValid()) {
         Log::Warning("MissionController: the saved missions (" +
@@ -208,6 +187,30 @@ bool MissionController::SavedMissionsValid() const {
             return false;
     }
     return true;
+}
+
+void MissionController::ReportCatalogueFaults() const {
+    if (MissionData.size() < static_cast<std::size_t>(FirstLevelMissions[MissionCount - 1] + 1)) {
+        Log::Error("MissionController: the catalogue has " + std::to_string(MissionData.size()) +
+                   " entries; the first level's missions need at least 11");
+    }
+    for (std::size_t i = 0; i < MissionData.size(); ++i) {
+        const MissionDataObject& entry = MissionData[i];
+        if (entry.missionID != static_cast<int>(i)) {
+            Log::Error("MissionController: catalogue entry " + std::to_string(i) +
+                       " has missionID " + std::to_string(entry.missionID) +
+                       "; saved missions use the id as the entry's position");
+        }
+        if (entry.requirementNum <= 0) {
+            Log::Error("MissionController: catalogue entry " + std::to_string(i) +
+                       " asks for a count of " + std::to_string(entry.requirementNum) +
+                       "; it counts as complete at once");
+        }
+        if (entry.missionType == MissionType::INFINITEENERGY) {
+            Log::Warning("MissionController: catalogue entry " + std::to_string(i) +
+                         " counts INFINITEENERGY, which nothing counts; it can never be completed");
+        }
+    }
 }
 
 std::string MissionController::ExpiryText(DateTime moment) {

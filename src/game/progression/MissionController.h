@@ -44,9 +44,9 @@ public:
 
     void Fields(FieldVisitor& f) override;
 
-    // Checks the stored expiry against the clock (a set that is over, or that names entries the
-    // catalogue no longer has, is replaced), then starts the per-second routine. Later calls only
-    // check again.
+    // Reports a catalogue that breaks the game's assumptions, checks the stored expiry against the
+    // clock (a set that is over, or that names entries the catalogue no longer has, is replaced),
+    // then starts the per-second routine. Later calls only check again.
     void Init();
     // MissionTimeExpire from the stored text (an unreadable text counts as expired, a moment more
     // than a day ahead is brought back to a day from now); TimeLeft; a new set when it is over.
@@ -86,10 +86,13 @@ public:
 
 protected:
     // Keeps the first controller across scene loads; a second one (the boot scene loaded again)
-    // destroys itself. Reports a catalogue that breaks the game's assumptions.
+    // destroys itself.
     void OnCreate() override;
 
 private:
+    // Entries whose missionID is not their position, counts below 1, missions nothing counts, and
+    // a catalogue too short for the first level's missions.
+    void ReportCatalogueFaults() const;
     void CountInto(MissionType type, int progress);
     // Whether every saved mission names an entry of the catalogue.
     bool SavedMissionsValid() const;

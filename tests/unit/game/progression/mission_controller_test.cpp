@@ -43,7 +43,27 @@ TEST_F(MissionTest, TheShippedCatalogueHoldsEveryCountedKindAndCompletableFirstM
         EXPECT_TRUE(firstLevelKind) << "entry " << id;
         EXPECT_LE(entry.requirementNum, 3) << "entry " << id;
     }
+    LoadCatalogue().Init();
     EXPECT_EQ(CountLevel(LogLevel::Error) + CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(MissionTest, ACatalogueThatBreaksTheAssumptionsIsReportedAtStartUp) {
+    LoadSceneFile("Boot", R"({"objects": [{"name": "MissionController", "components": [
+        {"type": "MissionController", "MissionData": [
+            {"missionID": 0, "missionRules": "A", "requirementNum": 2, "missionType": "HEADSHOT"},
+            {"missionID": 5, "missionRules": "B", "requirementNum": 1, "missionType": "UPGRADE"},
+            {"missionID": 2, "missionRules": "C", "requirementNum": 0, "missionType": "UPGRADE"},
+            {"missionID": 3, "missionRules": "D", "requirementNum": 1,
+             "missionType": "INFINITEENERGY"}]}]}]})");
+    MissionController& controller = *FindObjectOfType<MissionController>();
+    Save().Level = 0;
+    controller.Init();
+    EXPECT_EQ(CountLevel(LogLevel::Error), 3) << "too short, an id off its place, a count of 0";
+    controller.RefreshMissions();
+    EXPECT_EQ(CountLevel(LogLevel::Error), 4) << "a first-level draw of nothing";
+    EXPECT_EQ(CountLevel(LogLevel::Warning), 1) << "a kind nothing counts";
+    EXPECT_TRUE(SavedIds().empty());
+    EXPECT_FLOAT_EQ(controller.Ratio({2, 0, false}), 1) << "a count of 0 is reached at once";
 }
 
 TEST_F(MissionTest, AtTheFirstLevelTheDrawIsEntriesEightToTenForADay) {
