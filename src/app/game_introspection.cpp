@@ -2,13 +2,16 @@
 
 #include "app/introspection.h"
 
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/audio/recording_audio.h"
 #include "engine/sdk/analytics_local.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/level/Target.h"
+#include "game/save/SaveField.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIController.h"
 #include "platform/scene.h"
@@ -49,31 +52,39 @@ nlohmann::json GameSection() {
     return game;
 }
 
+// A saved member as JSON: numbers and flags as they are, lists item by item, records of a
+// saved class field by field under their saved names.
+template <class T>
+nlohmann::json SavedJson(const T& value);
+
+template <class Owner>
+nlohmann::json SavedFieldsJson(const Owner& owner) {
+    auto fields = nlohmann::json::object();
+    ForEachSaveField(owner, [&](std::string_view name, const auto& member) {
+        fields[std::string(name)] = SavedJson(member);
+    });
+    return fields;
+}
+
+template <class T>
+nlohmann::json SavedJson(const T& value) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        return value;
+    } else if constexpr (std::is_class_v<typename T::value_type>) {
+        auto items = nlohmann::json::array();
+        for (const auto& item : value)
+            items.push_back(SavedFieldsJson(item));
+        return items;
+    } else {
+        return nlohmann::json(value);
+    }
+}
+
 // Every save field by name; null before the record is loaded.
 nlohmann::json SaveSection() {
     if (!SaveMgr::Data)
         return nullptr;
-    const SaveData& d = *SaveMgr::Data;
-    auto missions = nlohmann::json::array();
-    for (const auto& m : d.PlayerMissionData) {
-        missions.push_back({{"Id", m.Id}, {"Progress", m.Progress}, {"Claimed", m.Claimed}});
-    }
-    return {{"LaunchCount", d.LaunchCount},
-            {"Level", d.Level},
-            {"Loops", d.Loops},
-            {"Currency", d.Currency},
-            {"UnlockProgress", d.UnlockProgress},
-            {"CurrentSkin", d.CurrentSkin},
-            {"CurrentHive", d.CurrentHive},
-            {"SkinUnlocks", d.SkinUnlocks},
-            {"HiveUnlocks", d.HiveUnlocks},
-            {"SpeedUpgrade", d.SpeedUpgrade},
-            {"StingUpgrade", d.StingUpgrade},
-            {"BaseUpgrade", d.BaseUpgrade},
-            {"KeysCollected", d.KeysCollected},
-            {"PlayerMissionData", missions},
-            {"Vibrate", d.Vibrate},
-            {"Sound", d.Sound}};
+    return SavedFieldsJson(*SaveMgr::Data);
 }
 
 // The scene's state machine, looked up without creating one (reading Instance() would).

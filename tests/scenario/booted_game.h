@@ -22,6 +22,7 @@
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
+#include "support/frames_until.h"
 #include "support/game_statics.h"
 
 class BootedGame : public ::testing::Test {
@@ -77,12 +78,7 @@ protected:
     // Runs frames until `done` holds; false when `limit` frames pass first.
     template <class F>
     bool Until(F done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
+        return FramesUntil(limit, done, [&] { Frame(); });
     }
     bool UntilScene(const std::string& name) {
         return Until([&] { return SceneManager::ActiveSceneName() == name; });

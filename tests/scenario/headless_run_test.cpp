@@ -12,39 +12,20 @@
 
 #include "game/save/SaveMgr.h"
 #include "platform/storage.h"
-#include "support/run_program.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 namespace {
 
 using RunResult = ProgramRun;
 
-class HeadlessRun : public ::testing::Test {
+class HeadlessRun : public ProgramTest {
 protected:
-    void SetUp() override {
-        root_ = MakeTempFolder("beeline-run");
-        ASSERT_FALSE(root_.empty());
-        std::filesystem::create_directories(root_ / "data");
-        ASSERT_TRUE(std::filesystem::is_regular_file(BeelineProgram())) << BeelineProgram();
-    }
-    void TearDown() override { RemoveTempFolder(root_); }
-
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
-
     // Runs the program on this test's data folder with `script`; the final dump goes to
     // dump.json.
     RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
-        std::ofstream(Path("script.txt")) << script;
-        std::vector<std::string> args = {
-            BeelineProgram().string(), "--headless",   "--data-dir",     Path("data"), "--script",
-            Path("script.txt"),        "--dump-state", Path("dump.json")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(std::move(args), root_);
-    }
-
-    nlohmann::json Dump(const std::string& name = "dump.json") const {
-        std::ifstream in(Path(name));
-        return nlohmann::json::parse(in, nullptr, false);
+        std::vector<std::string> flags = {"--dump-state", Path("dump.json")};
+        flags.insert(flags.end(), extra.begin(), extra.end());
+        return RunScript(script, flags);
     }
 
     // The save record as the file on disk holds it.
@@ -57,15 +38,6 @@ protected:
         Storage::SetDataFolder("");
         return count;
     }
-
-    static int LogCount(const nlohmann::json& dump, const std::string& text) {
-        int count = 0;
-        for (const auto& line : dump.at("log"))
-            count += line.at("text") == text ? 1 : 0;
-        return count;
-    }
-
-    std::filesystem::path root_;
 };
 
 const char* kBootToMenu = "until scene Forest 5\nuntil state MenuState 5\nframes 2\n";
@@ -112,7 +84,7 @@ TEST_F(HeadlessRun, TapOnTheSceneStartsTheGameOneFrameLater) {
 
 TEST_F(HeadlessRun, TapOnAMenuWidgetDoesNotStartTheGame) {
     const RunResult run =
-        Run(std::string(kBootToMenu) + "tap-ui TapToPlay\ntap-ui LevelText\nframes 10\n");
+        Run(std::string(kBootToMenu) + "tap-ui CurrencyText\ntap-ui CurrencyIcon\nframes 10\n");
     ASSERT_EQ(run.Status, 0) << run.Errors;
 
     const nlohmann::json dump = Dump();

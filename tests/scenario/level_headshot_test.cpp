@@ -3,7 +3,7 @@
 // between the "HEADSHOT!" text and a reaction emoji.
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "booted_game.h"
@@ -12,6 +12,7 @@
 #include "game/level/PlayerController.h"
 #include "game/level/Target.h"
 #include "platform/graphics.h"
+#include "support/level_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -29,17 +30,14 @@ protected:
     void PlayAt(float height) {
         assets_ = MakeTempFolder("beeline-assets");
         ASSERT_FALSE(assets_.empty()) << "could not make a temporary folder";
-        std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets", assets_,
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(assets_ / "prefabs" / "levels" / "scenario.json")
-            << R"({"root": {"name": "Scenario", "children": [
-                 {"name": "StartMarker", "position": [0, )"
-            << height << R"(, 0]},
-                 {"prefab": "prefabs/person.json", "name": "Ahead", "position": [0, 0, 4]},
-                 {"prefab": "prefabs/person.json", "name": "Away", "position": [10, 0, 30]}]}})";
-        std::ofstream(assets_ / "data" / "levels.json")
-            << R"({"root": {"name": "LevelController", "components": [{"type": "LevelController",
-               "Levels": [{"TargetPrefab": "prefabs/levels/scenario.json", "Map": "Forest"}]}]}})";
+        CopyShippedAssets(assets_);
+        std::ostringstream marker;
+        marker << R"({"name": "StartMarker", "position": [0, )" << height << ", 0]}";
+        WriteOnlyLevel(
+            assets_, "scenario", "Scenario",
+            {marker.str(),
+             R"({"prefab": "prefabs/person.json", "name": "Ahead", "position": [0, 0, 4]})",
+             R"({"prefab": "prefabs/person.json", "name": "Away", "position": [10, 0, 30]})"});
         Storage::SetAssetsFolder(assets_.string());
 
         ASSERT_TRUE(BootToMenu());

@@ -18,13 +18,10 @@ protected:
     // Frames with the autopilot flying until `done` holds; false after `seconds` of frames.
     template <class Done>
     bool FlyUntil(Done done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done())
-                return true;
+        return FramesUntil(FramesIn(seconds), done, [&] {
             autopilot_->BeforeFrame();
             Frame();
-        }
-        return done();
+        });
     }
     double Now() const { return backend_->RealTime(); }
 

@@ -93,7 +93,7 @@ TEST_F(MissionsProgram, TheStingsOfAWonLevelCountForTheFirstMissions) {
     const auto missions = Missions(Dump());
     ASSERT_EQ(missions.size(), 3u);
     EXPECT_EQ(missions[0], std::make_pair(8, 3)) << "three people stung";
-    EXPECT_EQ(missions[1], std::make_pair(9, 0)) << "no win screen yet";
+    EXPECT_EQ(missions[1], std::make_pair(9, 1)) << "the win screen counts the game";
 }
 
 TEST_F(MissionsProgram, AStingOnTheHeadCountsAHeadshotAndAnElimination) {

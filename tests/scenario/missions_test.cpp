@@ -8,8 +8,10 @@
 
 #include "booted_game.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelLoader.h"
 #include "game/progression/MissionController.h"
 #include "game/progression/MissionListItem.h"
+#include "game/ui/UIPanelMenu.h"
 #include "game/ui/UIPanelMissions.h"
 #include "platform/clock.h"
 
@@ -41,6 +43,29 @@ protected:
         return moment.value_or(DateTime());
     }
     static UIPanelMissions* Panel() { return FindObjectOfType<UIPanelMissions>(true); }
+    static GameObject& Menu() {
+        return FindObjectOfType<VeskStudios::UIPanelMenu>(true)->GetGameObject();
+    }
+    // The missions button's badge and its new-missions marker.
+    static GameObject& Badge() {
+        return FindObjectOfType<VeskStudios::UIPanelMenu>(true)
+            ->MissionsButton->GetTransform()
+            .GetChild(0)
+            ->GetGameObject();
+    }
+    static GameObject& NewMarker() { return Badge().GetTransform().GetChild(0)->GetGameObject(); }
+    // The level scene loaded again, as the next level's is: a fresh menu over the saved record.
+    void ReloadScene() {
+        SaveMgr::Save();
+        const Ref<GameStateMgr> old(Machine());
+        LevelLoader::Instance()->ReloadLevel();
+        ASSERT_TRUE(Until([&] {
+            const GameStateMgr* machine = Machine();
+            return !old && machine && machine->CurrentState == &machine->MenuState &&
+                   !machine->InTransition;
+        }));
+        Frames(2);
+    }
     static bool Open() { return Panel() && Panel()->GetGameObject().ActiveInHierarchy(); }
     static MissionListItem& Row(int i) {
         return *Panel()->MissionListItem[static_cast<std::size_t>(i)];
@@ -67,7 +92,8 @@ TEST_F(Missions, TheFirstLaunchDrawsTheFirstLevelsMissionsForADayAndTheNextKeeps
     const TimeSpan ahead = StoredExpiry() - Clock::Now();
     EXPECT_GT(ahead, kDay - TimeSpan(0, 0, 30));
     EXPECT_LE(ahead, kDay);
-    EXPECT_TRUE(Controller().Refreshed);
+    EXPECT_FALSE(Controller().Refreshed) << "taken by the menu";
+    EXPECT_TRUE(NewMarker().ActiveSelf()) << "the menu marks the new set";
 
     Save().PlayerMissionData[0].Progress = 2;
     SaveMgr::Save();
@@ -77,7 +103,7 @@ TEST_F(Missions, TheFirstLaunchDrawsTheFirstLevelsMissionsForADayAndTheNextKeeps
     EXPECT_EQ(Save().PlayerMissionData,
               (std::vector<PlayerMissionData>{{8, 2, false}, {9, 0, false}, {10, 0, false}}));
     EXPECT_EQ(Settings::GetString("MISSIONEXPIREDTIME"), stored);
-    EXPECT_FALSE(Controller().Refreshed);
+    EXPECT_FALSE(NewMarker().ActiveSelf()) << "nothing new to mark";
 }
 
 TEST_F(Missions, AStartAfterTheExpiryDrawsThreeDistinctMissionsForAnotherDay) {
@@ -100,7 +126,7 @@ TEST_F(Missions, AStartAfterTheExpiryDrawsThreeDistinctMissionsForAnotherDay) {
     const DateTime expiry = StoredExpiry();
     EXPECT_GT(expiry - firstExpiry, TimeSpan(29, 0, 0));
     EXPECT_LE(expiry - Clock::Now(), kDay);
-    EXPECT_TRUE(Controller().Refreshed);
+    EXPECT_TRUE(NewMarker().ActiveInHierarchy()) << "the missions button shows the new set";
 }
 
 TEST_F(Missions, TheScreenListsEachMissionWithItsProgressAndTheCountdown) {
@@ -195,6 +221,20 @@ TEST_F(Missions, OpeningWithNoSavedMissionsDrawsASetFirst) {
     }
 }
 
+TEST_F(Missions, OverAnEmptyCatalogueTheScreenShowsNoRowsAndDrawsOnce) {
+    ASSERT_TRUE(BootToMenu());
+    Controller().MissionData.clear();
+    Save().PlayerMissionData.clear();
+    int draws = 0;
+    Controller().OnMissionsRefreshed.Subscribe([&draws] { ++draws; });
+    UIPanelMissions::Open();
+    Frame();
+    EXPECT_EQ(draws, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Row(i).GetGameObject().ActiveSelf());
+    EXPECT_GE(CountLevel(LogLevel::Error), 1) << "the empty draw is reported";
+}
+
 TEST_F(Missions, ASetDrawnWhileTheScreenIsOpenIsShownAtOnceAndOldRowsPayNothing) {
     ASSERT_TRUE(BootToMenu());
     Save().Level = 4;
@@ -235,15 +275,39 @@ TEST_F(Missions, TheEarlyRefreshRewardDrawsAFreshSetWhoseDayStartsNow) {
     EXPECT_EQ(Events("rv_reset_missions"), 1);
 }
 
-TEST_F(Missions, ClosingTheScreenMarksTheMissionsSeen) {
+TEST_F(Missions, TheScreenTakesThePlaceOfTheMenuAndClosingItMarksTheMissionsSeen) {
     ASSERT_TRUE(BootToMenu());
-    ASSERT_TRUE(Controller().Refreshed);
+    Save().Level = 3;
     UIPanelMissions::Open();
     Frame();
+    EXPECT_FALSE(Menu().ActiveSelf()) << "the menu gives way";
+    Controller().Refreshed = true;  // a set drawn while the screen is open
     TapUi("CloseButton");
     EXPECT_FALSE(Open());
-    EXPECT_FALSE(Controller().Refreshed);
+    EXPECT_TRUE(Menu().ActiveSelf()) << "back to the menu";
+    EXPECT_FALSE(Controller().Refreshed) << "seen: no marker for it in the next menu";
     EXPECT_EQ(StateName(), "MenuState") << "the close tap does not start the level";
+}
+
+TEST_F(Missions, TheMenuBadgeShowsAClaimableMissionAndTheMarkerOnceForEachNewSet) {
+    ASSERT_TRUE(BootToMenu());
+    Save().Level = 4;
+    Save().PlayerMissionData = {{8, 3, false}, {9, 0, false}, {10, 0, false}};
+    ASSERT_NO_FATAL_FAILURE(ReloadScene());
+    EXPECT_TRUE(Badge().ActiveInHierarchy()) << "3 of 3 people stung: claimable";
+    EXPECT_FALSE(NewMarker().ActiveInHierarchy()) << "the set was already seen";
+
+    Save().PlayerMissionData[0].Claimed = true;
+    ASSERT_NO_FATAL_FAILURE(ReloadScene());
+    EXPECT_FALSE(Badge().ActiveInHierarchy()) << "nothing left to claim";
+
+    Controller().RefreshMissions();
+    ASSERT_NO_FATAL_FAILURE(ReloadScene());
+    EXPECT_TRUE(Badge().ActiveInHierarchy());
+    EXPECT_TRUE(NewMarker().ActiveInHierarchy());
+    EXPECT_FALSE(Controller().Refreshed);
+    ASSERT_NO_FATAL_FAILURE(ReloadScene());
+    EXPECT_FALSE(NewMarker().ActiveInHierarchy()) << "once per set";
 }
 
 }  // namespace

@@ -1,46 +1,32 @@
 // What `beeline --headless --narrate` tells a player who has no window: the program is run on the
 // shipped first level with the autopilot, and its standard output is read line by line.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/run_program.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 namespace {
 
-class Narration : public ::testing::Test {
+class Narration : public ProgramTest {
 protected:
-    void SetUp() override {
-        root_ = MakeTempFolder("beeline-narration");
-        ASSERT_FALSE(root_.empty());
-    }
-    void TearDown() override { RemoveTempFolder(root_); }
-
     // Runs the program with `script`; returns its exit status and leaves its output in out_.
     int Run(const std::string& script, bool narrate) {
-        WriteTextFile(root_ / "script.txt", script);
-        const std::string program = BEELINE_BINARY;
-        std::vector<std::string> words = {program,      "--headless", "--data-dir",
-                                          Path("data"), "--script",   Path("script.txt")};
-        if (narrate)
-            words.push_back("--narrate");
-        const ProgramRun run = RunProgram(std::move(words), root_);
+        const ProgramRun run = RunScript(
+            script, narrate ? std::vector<std::string>{"--narrate"} : std::vector<std::string>{});
         out_ = run.Out;
         return run.Status;
     }
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
     bool Told(const std::string& line) const { return out_.find(line) != std::string::npos; }
 
-    std::filesystem::path root_;
     std::string out_;
 };
 
 constexpr const char* kFirstLevel =
     "until state MenuState 30\n"
+    "seconds 1\n"
     "tap 540 700\n"
     "autopilot on\n"
     "until state EndState 120\n"
@@ -50,7 +36,9 @@ TEST_F(Narration, TellsTheFirstLevelFromTheMenuToTheEnd) {
     ASSERT_EQ(Run(kFirstLevel, true), 0);
     EXPECT_TRUE(Told("] Scene Forest")) << out_;
     EXPECT_TRUE(Told("] Menu")) << out_;
-    EXPECT_TRUE(Told("On screen: LEVEL 1 | TAP TO PLAY")) << out_;
+    EXPECT_TRUE(Told("On screen: LEVEL 1 | TAP TO PLAY | 0")) << out_;
+    // In flight the menu has made way: only the currency counter stays.
+    EXPECT_TRUE(Told("] On screen: 0\n")) << out_;
     EXPECT_TRUE(Told("The bee takes off: 3 people to sting")) << out_;
     EXPECT_TRUE(Told("Sting! 2 people left")) << out_;
     EXPECT_TRUE(Told("Sting! 1 person left")) << out_;

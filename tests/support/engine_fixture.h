@@ -13,24 +13,8 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
-
-// The number of logged lines of `level` whose text is exactly `text`.
-inline int CountLog(LogLevel level, const std::string& text) {
-    int count = 0;
-    for (const LogEntry& entry : Log::Entries()) {
-        if (entry.Level == level && entry.Text == text)
-            ++count;
-    }
-    return count;
-}
-// The number of logged lines of `level`.
-inline int CountLevel(LogLevel level) {
-    int count = 0;
-    for (const LogEntry& entry : Log::Entries())
-        count += entry.Level == level ? 1 : 0;
-    return count;
-}
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -60,6 +44,14 @@ protected:
         Log::SetEchoToStderr(false);
         Log::Clear();
         ClearStartupHooks();
+    }
+    // The common start: this test's temporary folder (named after `prefix`) as the assets folder,
+    // a quiet log and a fresh engine.
+    void StartEngineInTempAssets(const std::string& prefix) {
+        ASSERT_NO_FATAL_FAILURE(MakeRoot(prefix));
+        MakeAssetsFolder(root_);
+        QuietStart();
+        engine_ = std::make_unique<Engine>();
     }
     // Ends the engine and forgets the startup hooks its scenes registered.
     void StopEngine() {

@@ -6,6 +6,8 @@
 #include "engine/sdk/analytics_local.h"
 #include "engine/sdk/social_local.h"
 #include "game/core/Singleton.h"
+#include "game/progression/HiveUpgradeMgr.h"
+#include "game/progression/UpgradeButtonUI.h"
 #include "game/save/SaveMgr.h"
 
 inline void ResetGameStatics() {
@@ -15,4 +17,6 @@ inline void ResetGameStatics() {
     LocalAnalytics::Instance().Reset();
     LocalSocialSdk::Instance().Reset();
     RecordingAudio::Instance().Reset();
+    HiveUpgradeMgr::InHiveUpgrade = false;
+    UpgradeButtonUI::RewardedAdAvailable = nullptr;
 }

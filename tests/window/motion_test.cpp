@@ -11,6 +11,7 @@
 #include "engine/render/animation_pose.h"
 #include "engine/render/particles.h"
 #include "engine/render/post_settings.h"
+#include "window_harness.h"
 
 using namespace render;
 
@@ -41,6 +42,8 @@ float Travel(Motion motion) {
 
 // Every state the game's content names does something visible, and the families differ.
 TEST(AnimationPose, EveryStateNameMoves) {
+    const MotionNames& names = window_test::SharedArt().Motions;
+    ASSERT_TRUE(names.Problems().empty()) << names.Problems().front();
     const std::vector<std::string> states = {
         "Idle",    "HappyIdle", "Nervous",   "Dancing",    "Working",
         "Sitting", "Flex",      "PunkDance", "Stretching", "SittingKick",
@@ -48,19 +51,19 @@ TEST(AnimationPose, EveryStateNameMoves) {
         "Running", "Flair",     "Shuffle",   "ArmWave",    "Bite",
         "Punch",   "Fly",       "Sting",     "Celebrate",  "Whatever the content says"};
     for (const std::string& state : states) {
-        EXPECT_GT(Travel(MotionOf(state)), 5.0f) << state;
+        EXPECT_GT(Travel(names.Of(state)), 5.0f) << state;
     }
-    EXPECT_EQ(MotionOf("Walking"), Motion::Walk);
-    EXPECT_EQ(MotionOf("Running"), Motion::Run);
-    EXPECT_EQ(MotionOf("Dancing"), Motion::Dance);
-    EXPECT_EQ(MotionOf("Yelling"), Motion::Yell);
-    EXPECT_EQ(MotionOf("Punch"), Motion::Punch);
-    EXPECT_EQ(MotionOf("SittingKick"), Motion::SitKick);
-    EXPECT_EQ(MotionOf("Sting"), Motion::Sting);
-    EXPECT_EQ(MotionOf("Fly"), Motion::Fly);
-    EXPECT_EQ(MotionOf("idle"), Motion::Idle);
+    EXPECT_EQ(names.Of("Walking"), Motion::Walk);
+    EXPECT_EQ(names.Of("Running"), Motion::Run);
+    EXPECT_EQ(names.Of("Dancing"), Motion::Dance);
+    EXPECT_EQ(names.Of("Yelling"), Motion::Yell);
+    EXPECT_EQ(names.Of("Punch"), Motion::Punch);
+    EXPECT_EQ(names.Of("SittingKick"), Motion::SitKick);
+    EXPECT_EQ(names.Of("Sting"), Motion::Dart);
+    EXPECT_EQ(names.Of("Fly"), Motion::Fly);
+    EXPECT_EQ(names.Of("idle"), Motion::Idle);
     // A name outside the families always gets the same one.
-    EXPECT_EQ(MotionOf("Mystery"), MotionOf("Mystery"));
+    EXPECT_EQ(names.Of("Mystery"), names.Of("Mystery"));
     // Running swings the legs harder than walking.
     auto swing = [](Motion m) {
         float most = 0;
@@ -73,14 +76,14 @@ TEST(AnimationPose, EveryStateNameMoves) {
     EXPECT_GT(swing(Motion::Run), swing(Motion::Walk) * 1.3f);
 }
 
-TEST(AnimationPose, StingDartsForwardAndComesBack) {
-    const float start = PoseFor(Motion::Sting, BodyPart::Whole, 0).Offset.z;
-    const float jab = PoseFor(Motion::Sting, BodyPart::Whole, 0.1f).Offset.z;
-    const float after = PoseFor(Motion::Sting, BodyPart::Whole, 0.6f).Offset.z;
+TEST(AnimationPose, DartGoesForwardAndComesBack) {
+    const float start = PoseFor(Motion::Dart, BodyPart::Whole, 0).Offset.z;
+    const float jab = PoseFor(Motion::Dart, BodyPart::Whole, 0.1f).Offset.z;
+    const float after = PoseFor(Motion::Dart, BodyPart::Whole, 0.6f).Offset.z;
     EXPECT_NEAR(start, 0, 1e-6f);
     EXPECT_GT(jab, 0.05f);
     EXPECT_NEAR(after, 0, 1e-6f);
-    EXPECT_GT(PoseFor(Motion::Sting, BodyPart::Whole, 0.1f).EulerDegrees.x, 10);  // nose down
+    EXPECT_GT(PoseFor(Motion::Dart, BodyPart::Whole, 0.1f).EulerDegrees.x, 10);  // nose down
 }
 
 TEST(AnimationPose, PartsComeFromTransformNames) {

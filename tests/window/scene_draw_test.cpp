@@ -21,6 +21,7 @@ using namespace render;
 
 namespace {
 
+using window_test::SharedArt;
 using window_test::SharedFont;
 using window_test::SharedSprites;
 
@@ -49,8 +50,8 @@ protected:
     }
 
     const CameraDraw& Build() {
-        scene_.Gather();
-        scene_.Build(View::Of(*camera_, 1080, 1920), font_, sprites_, draw_);
+        scene_.Gather(art_.Motions);
+        scene_.Build(View::Of(*camera_, 1080, 1920), font_, art_, draw_);
         return draw_;
     }
 
@@ -60,7 +61,8 @@ protected:
 
     Camera* camera_ = nullptr;
     FontAtlas& font_ = SharedFont();
-    const SpriteAtlas& sprites_ = SharedSprites();
+    const Art& art_ = SharedArt();
+    const SpriteAtlas& sprites_ = art_.Sprites;
     FrameScene scene_;
     CameraDraw draw_;
 };
@@ -141,7 +143,7 @@ TEST_F(SceneDrawTest, PosesReachChildrenAndNamedBones) {
     foot->GetTransform().SetParent(&leg->GetTransform(), false);
     foot->GetTransform().SetLocalPosition({0, -0.8f, 0});
     Frames(5);
-    scene_.Gather();
+    scene_.Gather(art_.Motions);
     const Vector3 hip(scene_.DrawMatrix(leg->GetTransform())[3]);
     const Vector3 toe(scene_.DrawMatrix(foot->GetTransform())[3]);
     // The leg swings about its own joint: the joint stays (up to the body's bob), the foot moves.
@@ -250,7 +252,7 @@ TEST_F(SceneDrawTest, PostProcessingBlendsActiveOverridesByWeight) {
     PostProcessVolume& volume = *camera_->GetGameObject().AddComponent<PostProcessVolume>();
     ColorAdjustments& colour = volume.Profile().Add<ColorAdjustments>();
     colour.Saturation = -35;
-    scene_.Gather();
+    scene_.Gather(art_.Motions);
     EXPECT_FLOAT_EQ(ResolvePost(*camera_, scene_.Volumes()).Saturation, 0.65f);
     volume.SetWeight(0.5f);
     EXPECT_FLOAT_EQ(ResolvePost(*camera_, scene_.Volumes()).Saturation, 0.825f);
@@ -273,7 +275,7 @@ TEST_F(SceneDrawTest, PostProcessingBlendsActiveOverridesByWeight) {
     PostProcessVolume& elsewhere = *other->AddComponent<PostProcessVolume>();
     elsewhere.SetGlobal(false);
     elsewhere.Profile().Add<ColorAdjustments>().Saturation = -100;
-    scene_.Gather();
+    scene_.Gather(art_.Motions);
     EXPECT_FLOAT_EQ(ResolvePost(*camera_, scene_.Volumes()).Saturation, 1);
 }
 

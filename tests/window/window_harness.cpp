@@ -8,6 +8,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "engine/render/frame_renderer.h"
@@ -89,9 +91,21 @@ render::FontAtlas& SharedFont() {
     return *font;
 }
 
+std::string ShippedAsset(const std::string& relative) {
+    std::ifstream in(std::string(BEELINE_SOURCE_DIR) + "/assets/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const render::Art& SharedArt() {
+    static const render::Art* art =
+        new render::Art{render::SpriteAtlas(ShippedAsset(render::SpriteAtlas::SheetAsset)),
+                        render::BodyStyles(ShippedAsset(render::BodyStyles::Asset)),
+                        render::MotionNames(ShippedAsset(render::MotionNames::Asset))};
+    return *art;
+}
+
 const render::SpriteAtlas& SharedSprites() {
-    static const render::SpriteAtlas* sprites = new render::SpriteAtlas;
-    return *sprites;
+    return SharedArt().Sprites;
 }
 
 std::optional<std::string> NeedDisplay() {

@@ -12,17 +12,21 @@
 #include <gtest/gtest.h>
 
 #include "backends/sdl/sdl_backend.h"
+#include "engine/render/art.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/sprite_atlas.h"
 #include "engine/scene/engine.h"
 #include "platform/math.h"
 
 namespace window_test {
 
 // The atlases take a while to make; the tests of the program share one of each. The font is
-// empty (Loaded() false) when the DejaVu font is not installed.
+// empty (Loaded() false) when the DejaVu font is not installed. The art is the shipped content's
+// (the sprite sheet, body styles and motion names of the source tree's assets).
 render::FontAtlas& SharedFont();
-const render::SpriteAtlas& SharedSprites();
+const render::Art& SharedArt();
+const render::SpriteAtlas& SharedSprites();  // SharedArt().Sprites
+// The text of a file of the source tree's assets folder ("art/sprites.json"); empty if unreadable.
+std::string ShippedAsset(const std::string& relative);
 
 // Makes sure windows can be opened: keeps DISPLAY when set, else starts Xvfb (stopped when the
 // program ends). Returns why not when there is no way (the tests then skip).

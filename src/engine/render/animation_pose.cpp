@@ -1,8 +1,15 @@
 #include "engine/render/animation_pose.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/storage.h"
 
 namespace render {
 namespace {
@@ -241,7 +248,7 @@ Pose Fly(BodyPart part, float t) {
     }
 }
 
-Pose StingDart(BodyPart part, float t) {
+Pose Dart(BodyPart part, float t) {
     // A jab: forward and nose down in the first tenth of a second, then back over the next three.
     const float jab = t < 0.1f ? t / 0.1f : std::max(0.0f, 1 - (t - 0.1f) / 0.3f);
     switch (part) {
@@ -286,51 +293,137 @@ const char* ToString(Motion motion) {
             return "bite";
         case Motion::Fly:
             return "fly";
-        case Motion::Sting:
-            return "sting";
+        case Motion::Dart:
+            return "dart";
     }
     return "idle";
 }
 
-Motion MotionOf(std::string_view state) {
+bool MotionNamed(std::string_view name, Motion& out) {
+    for (int i = 0; i <= static_cast<int>(Motion::Dart); ++i) {
+        if (name == ToString(static_cast<Motion>(i))) {
+            out = static_cast<Motion>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+MotionNames::MotionNames() {
+    // Two-word families before the one-word families they contain.
+    for (Motion family : {Motion::SitKick, Motion::Idle, Motion::Dance, Motion::Walk, Motion::Run,
+                          Motion::Yell, Motion::Punch, Motion::Wave, Motion::Sit, Motion::Cheer,
+                          Motion::Bite, Motion::Fly, Motion::Dart}) {
+        Rule rule;
+        rule.Family = family;
+        if (family == Motion::SitKick)
+            rule.All = {"sit", "kick"};
+        else
+            rule.Any = {ToString(family)};
+        rules_.push_back(std::move(rule));
+    }
+    others_ = {Motion::Dance, Motion::Cheer, Motion::Wave, Motion::Yell};
+}
+
+MotionNames::MotionNames(std::string_view text) : MotionNames() {
+    using json = nlohmann::json;
+    auto problem = [&](const std::string& message) {
+        problems_.push_back(message);
+        Log::Error("Motion names: " + message);
+    };
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object() || !root.contains("rules") ||
+        !root["rules"].is_array()) {
+        problem("the motion names need a \"rules\" list; motions go by their own names");
+        return;
+    }
+    auto family = [&](const json& value, const std::string& where, Motion& out) {
+        if (value.is_string() && MotionNamed(value.get<std::string>(), out))
+            return true;
+        problem(where + ": \"" + (value.is_string() ? value.get<std::string>() : value.dump()) +
+                "\" is no motion");
+        return false;
+    };
+    auto words = [&](const json& value, const std::string& where, std::vector<std::string>& out) {
+        if (!value.is_array() || value.empty()) {
+            problem(where + " must list words");
+            return false;
+        }
+        for (const json& word : value) {
+            if (!word.is_string() || word.get_ref<const std::string&>().empty()) {
+                problem(where + " must list words");
+                return false;
+            }
+            out.push_back(Lower(word.get<std::string>()));
+        }
+        return true;
+    };
+    std::vector<Rule> rules;
+    for (std::size_t i = 0; i < root["rules"].size(); ++i) {
+        const json& entry = root["rules"][i];
+        const std::string where = "rule " + std::to_string(i + 1);
+        Rule rule;
+        if (!entry.is_object() || !entry.contains("motion")) {
+            problem(where + " needs a \"motion\"");
+            continue;
+        }
+        if (!family(entry["motion"], where, rule.Family))
+            continue;
+        const bool any = entry.contains("words"), all = entry.contains("all");
+        if (any == all) {
+            problem(where + " needs either \"words\" or \"all\"");
+            continue;
+        }
+        if (words(any ? entry["words"] : entry["all"], where, any ? rule.Any : rule.All))
+            rules.push_back(std::move(rule));
+    }
+    if (rules.empty()) {
+        problem("no usable rule; motions go by their own names");
+        return;
+    }
+    rules_ = std::move(rules);
+    if (root.contains("others")) {
+        std::vector<Motion> others;
+        const json& list = root["others"];
+        for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) {
+            Motion m;
+            if (family(list[i], "\"others\" " + std::to_string(i + 1), m))
+                others.push_back(m);
+        }
+        if (!list.is_array())
+            problem("\"others\" must list motions");
+        if (!others.empty())
+            others_ = std::move(others);
+    }
+}
+
+MotionNames MotionNames::FromAssets() {
+    const std::optional<std::string> text = Storage::ReadAsset(Asset);
+    if (!text) {
+        Log::Error(std::string("Motions go by their own names: ") + Asset +
+                   " cannot be read from the assets folder " + Storage::AssetsFolder());
+        return MotionNames();
+    }
+    return MotionNames(*text);
+}
+
+Motion MotionNames::Of(std::string_view state) const {
     const std::string s = Lower(state);
-    if (Has(s, "sting"))
-        return Motion::Sting;
-    if (Has(s, "fly") || Has(s, "hover"))
-        return Motion::Fly;
-    if (Has(s, "sit") && Has(s, "kick"))
-        return Motion::SitKick;
-    if (Has(s, "run") || Has(s, "sprint") || Has(s, "flee"))
-        return Motion::Run;
-    if (Has(s, "walk"))
-        return Motion::Walk;
-    if (Has(s, "punch") || Has(s, "kick") || Has(s, "hit") || Has(s, "attack")) {
-        return Motion::Punch;
-    }
-    if (Has(s, "bite"))
-        return Motion::Bite;
-    if (Has(s, "yell") || Has(s, "shout") || Has(s, "scream") || Has(s, "nervous") ||
-        Has(s, "angry")) {
-        return Motion::Yell;
-    }
-    if (Has(s, "danc") || Has(s, "shuffle") || Has(s, "flair") || Has(s, "naruto")) {
-        return Motion::Dance;
-    }
-    if (Has(s, "cheer") || Has(s, "happy") || Has(s, "jump") || Has(s, "celebrat")) {
-        return Motion::Cheer;
-    }
-    if (Has(s, "wave") || Has(s, "flex") || Has(s, "stretch"))
-        return Motion::Wave;
-    if (Has(s, "sit") || Has(s, "work") || Has(s, "poop"))
-        return Motion::Sit;
-    if (Has(s, "idle") || s.empty())
+    if (s.empty())
         return Motion::Idle;
+    for (const Rule& rule : rules_) {
+        const bool any =
+            std::any_of(rule.Any.begin(), rule.Any.end(), [&](const auto& w) { return Has(s, w); });
+        const bool all = !rule.All.empty() && std::all_of(rule.All.begin(), rule.All.end(),
+                                                          [&](const auto& w) { return Has(s, w); });
+        if (any || all)
+            return rule.Family;
+    }
     // Something visible for any other name, the same for the same name.
-    constexpr Motion others[] = {Motion::Dance, Motion::Cheer, Motion::Wave, Motion::Yell};
     unsigned hash = 2166136261u;
     for (char c : s)
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return others[hash % 4];
+    return others_[hash % others_.size()];
 }
 
 BodyPart PartOf(std::string_view name) {
@@ -384,8 +477,8 @@ Pose PoseFor(Motion motion, BodyPart part, float t) {
             return Bite(part, t);
         case Motion::Fly:
             return Fly(part, t);
-        case Motion::Sting:
-            return StingDart(part, t);
+        case Motion::Dart:
+            return Dart(part, t);
     }
     return {};
 }

@@ -1,10 +1,15 @@
 #include "engine/render/body_plan.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/render/sprite_sheet.h"
+#include "platform/log.h"
+#include "platform/storage.h"
 
 namespace render {
 namespace {
@@ -34,40 +39,11 @@ glm::mat4 Place(const glm::mat4& frame, Vector3 centre, Vector3 size) {
     return glm::scale(glm::translate(frame, centre), size);
 }
 
-struct Palette {
-    Color Outfit, Legs, Skin, Hair, Shoes;
-};
-
-Palette PaletteFor(std::string_view model, Color outfit) {
-    static const std::array<Color, 5> skins = {Hex(0xF1C27D), Hex(0xE0AC69), Hex(0xC68642),
-                                               Hex(0x8D5524), Hex(0xFFDBAC)};
-    static const std::array<Color, 5> hair = {Hex(0x2C1B10), Hex(0x6A4E23), Hex(0xB55239),
-                                              Hex(0xE6CEA8), Hex(0x111111)};
-    const unsigned h = NameHash(model);
-    Palette p;
-    p.Outfit = outfit;
-    p.Legs = Mix(Scaled(outfit, 0.55f), Hex(0x2E3A59), 0.45f);
-    p.Legs.a = outfit.a;
-    p.Skin = skins[h % skins.size()];
-    p.Hair = hair[(h / 7) % hair.size()];
-    p.Shoes = Hex(0x2A2A2A);
-    if (model == "Skeleton") {
-        p.Skin = p.Legs = Hex(0xECEFF1);
-        p.Hair = Hex(0xD7DBDD);
-    } else if (model == "Goblin") {
-        p.Skin = Hex(0x7CB342);
-    } else if (model == "Dracula" || model == "Jason") {
-        p.Skin = Hex(0xE8E4DC);
-    }
-    p.Skin.a = p.Hair.a = p.Shoes.a = outfit.a;
-    return p;
-}
-
 void Add(std::vector<BodyPiece>& out, PrimitiveShape shape, const glm::mat4& model, Color tint) {
     out.push_back({shape, model, tint});
 }
 
-void Arm(const glm::mat4& spine, float side, const Palette& p, const ArmMotion& motion,
+void Arm(const glm::mat4& spine, float side, const BodyPalette& p, const ArmMotion& motion,
          std::vector<BodyPiece>& out) {
     const glm::mat4 shoulder = glm::translate(spine, Vector3(0.25f * side, 0.42f, 0));
     Pose pose;
@@ -83,15 +59,13 @@ void Arm(const glm::mat4& spine, float side, const Palette& p, const ArmMotion& 
     Add(out, PrimitiveShape::Sphere, Place(frame, {0, -0.55f, 0}, Vector3(0.12f)), p.Skin);
 }
 
-void Head(const glm::mat4& head, const Palette& p, std::vector<BodyPiece>& out) {
+void Head(const glm::mat4& head, const BodyPalette& p, std::vector<BodyPiece>& out) {
     Add(out, PrimitiveShape::Sphere, Place(head, {0, 0.02f, 0}, Vector3(0.3f)), p.Skin);
     Add(out, PrimitiveShape::Sphere, Place(head, {0, 0.09f, -0.015f}, {0.32f, 0.22f, 0.32f}),
         p.Hair);
-    const Color eye = Hex(0x1A1A1A);
     for (float side : {-1.0f, 1.0f}) {
         Add(out, PrimitiveShape::Sphere,
-            Place(head, {0.06f * side, 0.03f, 0.132f}, Vector3(0.045f)),
-            Color{eye.r, eye.g, eye.b, p.Skin.a});
+            Place(head, {0.06f * side, 0.03f, 0.132f}, Vector3(0.045f)), p.Eyes);
     }
     Add(out, PrimitiveShape::Sphere, Place(head, {0, -0.02f, 0.145f}, Vector3(0.05f)),
         Scaled(p.Skin, 0.9f));
@@ -105,9 +79,126 @@ glm::mat4 PoseMatrix(const Pose& pose) {
     return glm::scale(m, pose.Scale);
 }
 
-void BuildBody(std::string_view model, Color outfit, const std::vector<BoneFrame>& bones,
-               const ArmMotion& arms, std::vector<BodyPiece>& out) {
-    const Palette p = PaletteFor(model, outfit);
+BodyStyles::BodyStyles()
+    : skins_{Hex(0xC8C8C8)},
+      hair_{Hex(0x505050)},
+      trousers_(Hex(0x404040)),
+      shoes_(Hex(0x2A2A2A)),
+      eyes_(Hex(0x1A1A1A)) {}
+
+BodyStyles::BodyStyles(std::string_view text) : BodyStyles() {
+    using json = nlohmann::json;
+    const json root = json::parse(text, nullptr, false);
+    auto problem = [&](const std::string& message) {
+        problems_.push_back(message);
+        Log::Error("Body styles: " + message);
+    };
+    if (root.is_discarded() || !root.is_object()) {
+        problem("the body styles are not a JSON object; every body is drawn in plain greys");
+        return;
+    }
+    auto colour = [&](const json& value, const std::string& what, Color& out) {
+        if (!value.is_string() || !ParseHexColour(value.get<std::string>(), out)) {
+            problem(what + " must be a \"#RRGGBB\" colour");
+            return false;
+        }
+        return true;
+    };
+    auto colours = [&](const char* key, std::vector<Color>& out) {
+        if (!root.contains(key))
+            return;
+        const json& list = root[key];
+        std::vector<Color> read;
+        bool ok = list.is_array() && !list.empty();
+        for (std::size_t i = 0; ok && i < list.size(); ++i) {
+            Color c;
+            ok = colour(list[i], std::string("\"") + key + "\" " + std::to_string(i + 1), c);
+            read.push_back(c);
+        }
+        if (ok)
+            out = std::move(read);
+        else if (!list.is_array() || list.empty())
+            problem(std::string("\"") + key + "\" must be a list of colours");
+    };
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string& key = it.key();
+        if (key != "skin" && key != "hair" && key != "trousers" && key != "shoes" &&
+            key != "eyes" && key != "models") {
+            problem("unknown entry \"" + key + "\"");
+        }
+    }
+    colours("skin", skins_);
+    colours("hair", hair_);
+    for (auto [key, target] : {std::pair{"trousers", &trousers_}, std::pair{"shoes", &shoes_},
+                               std::pair{"eyes", &eyes_}}) {
+        Color c;
+        if (root.contains(key) && colour(root[key], std::string("\"") + key + "\"", c))
+            *target = c;
+    }
+    if (!root.contains("models"))
+        return;
+    if (!root["models"].is_object()) {
+        problem("\"models\" must map model names to colours");
+        return;
+    }
+    for (auto it = root["models"].begin(); it != root["models"].end(); ++it) {
+        const std::string where = "model '" + it.key() + "'";
+        if (!it.value().is_object()) {
+            problem(where + " must be an object of colours");
+            continue;
+        }
+        Override o;
+        const std::pair<const char*, std::optional<Color>*> slots[] = {{"skin", &o.Skin},
+                                                                       {"hair", &o.Hair},
+                                                                       {"legs", &o.Legs},
+                                                                       {"shoes", &o.Shoes},
+                                                                       {"eyes", &o.Eyes}};
+        for (auto field = it.value().begin(); field != it.value().end(); ++field) {
+            const auto slot = std::find_if(std::begin(slots), std::end(slots),
+                                           [&](const auto& s) { return field.key() == s.first; });
+            Color c;
+            if (slot == std::end(slots))
+                problem(where + ": unknown colour \"" + field.key() + "\"");
+            else if (colour(field.value(), where + ", \"" + field.key() + "\"", c))
+                *slot->second = c;
+        }
+        models_[it.key()] = o;
+    }
+}
+
+BodyStyles BodyStyles::FromAssets() {
+    const std::optional<std::string> text = Storage::ReadAsset(Asset);
+    if (!text) {
+        Log::Error(std::string("Bodies are drawn in plain greys: ") + Asset +
+                   " cannot be read from the assets folder " + Storage::AssetsFolder());
+        return BodyStyles();
+    }
+    return BodyStyles(*text);
+}
+
+BodyPalette BodyStyles::For(std::string_view model, Color outfit) const {
+    const unsigned h = NameHash(model);
+    BodyPalette p;
+    p.Outfit = outfit;
+    p.Legs = Mix(Scaled(outfit, 0.55f), trousers_, 0.45f);
+    p.Skin = skins_[h % skins_.size()];
+    p.Hair = hair_[(h / 7) % hair_.size()];
+    p.Shoes = shoes_;
+    p.Eyes = eyes_;
+    if (const auto found = models_.find(model); found != models_.end()) {
+        const Override& o = found->second;
+        p.Skin = o.Skin.value_or(p.Skin);
+        p.Hair = o.Hair.value_or(p.Hair);
+        p.Legs = o.Legs.value_or(p.Legs);
+        p.Shoes = o.Shoes.value_or(p.Shoes);
+        p.Eyes = o.Eyes.value_or(p.Eyes);
+    }
+    p.Legs.a = p.Skin.a = p.Hair.a = p.Shoes.a = p.Eyes.a = outfit.a;
+    return p;
+}
+
+void BuildBody(const BodyPalette& p, const std::vector<BoneFrame>& bones, const ArmMotion& arms,
+               std::vector<BodyPiece>& out) {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const BoneFrame& bone = bones[i];
         const glm::mat4& m = bone.World;

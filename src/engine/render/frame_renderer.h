@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/art.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/scene_draw.h"
-#include "engine/render/sprite_atlas.h"
 #include "engine/render/ui_draw.h"
+
+class Camera;
 
 namespace render {
 
@@ -36,8 +38,9 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // Compiles the shaders and makes the textures. False, with the reason in `error`, when the GL
-    // context cannot do what the renderer needs. A missing font is logged and texts stay blank.
+    // Reads the content's art, compiles the shaders and makes the textures. False, with the reason
+    // in `error`, when the GL context cannot do what the renderer needs. A missing font is logged
+    // and texts stay blank; missing art is logged and drawn plain.
     bool Initialise(std::string& error);
 
     // Draws one frame of `width` x `height` pixels and shows it on the default framebuffer.
@@ -54,9 +57,32 @@ public:
 
 private:
     struct Gl;
+    struct PostPlan;
+
+    // The passes of a frame, in order.
+    void DrawPictureCameras(const std::vector<Camera*>& cameras);
+    PostPlan PlanPost(const std::vector<Camera*>& cameras, int width, int height) const;
+    void DrawScreenCameras(const std::vector<Camera*>& cameras, const PostPlan& post, int width,
+                           int height);
+    void PostProcess(const PostPlan& post, int width, int height);
+    void BlurForDepthOfField(const PostPlan& post);
+    void Composite(const PostPlan& post, int width, int height);
+    void DrawInterface(int width, int height);
+    void Present(int width, int height);
+
+    // One camera into the bound framebuffer at the viewport given, and its steps.
+    void DrawCamera(const Camera& camera, int x, int y, int w, int h);
+    Color ClearCamera(const Camera& camera, const View& view);  // the colour of its fog
+    void SetLighting(const View& view, Color fog);
+    void DrawShapes(const View& view, Color fog);
+    void DrawOverlay(const View& view);
+
+    void UploadNewGlyphs();
+    bool IsPicture(const Camera& camera) const;
+
     std::unique_ptr<Gl> gl_;
     FontAtlas font_;
-    SpriteAtlas sprites_;
+    Art art_;
     FrameScene scene_;
     CameraDraw draw_;
     UiDraw ui_;

@@ -158,7 +158,7 @@ float View::DepthOf(Vector3 world) const {
 
 // ----- FrameScene -----
 
-void FrameScene::Gather() {
+void FrameScene::Gather(const MotionNames& motions) {
     meshes_.clear();
     skinned_.clear();
     sprites_.clear();
@@ -191,13 +191,13 @@ void FrameScene::Gather() {
         }
     }
     for (const Animator* animator : animators_)
-        AddPoses(*animator);
+        AddPoses(*animator, motions);
 }
 
-void FrameScene::AddPoses(const Animator& animator) {
+void FrameScene::AddPoses(const Animator& animator, const MotionNames& motions) {
     if (!animator.IsActiveAndEnabled() || animator.CurrentState().empty())
         return;
-    const Motion motion = MotionOf(animator.CurrentState());
+    const Motion motion = motions.Of(animator.CurrentState());
     const float time = animator.StateTime();
     auto correct = [&](const Transform& t, BodyPart part) {
         const Pose pose = PoseFor(motion, part, time);
@@ -243,8 +243,8 @@ glm::mat4 FrameScene::DrawMatrix(const Transform& transform) const {
     return m;
 }
 
-void FrameScene::Build(const View& view, FontAtlas& font, const SpriteAtlas& sprites,
-                       CameraDraw& out) const {
+void FrameScene::Build(const View& view, FontAtlas& font, const Art& art, CameraDraw& out) const {
+    const SpriteAtlas& sprites = art.Sprites;
     for (auto& list : out.Opaque)
         list.clear();
     out.Transparent.clear();
@@ -303,10 +303,10 @@ void FrameScene::Build(const View& view, FontAtlas& font, const SpriteAtlas& spr
         ArmMotion arms;
         if (const Animator* animator = skin->GetComponentInParent<Animator>();
             animator && animator->IsActiveAndEnabled() && !animator->CurrentState().empty()) {
-            arms = {true, MotionOf(animator->CurrentState()), animator->StateTime()};
+            arms = {true, art.Motions.Of(animator->CurrentState()), animator->StateTime()};
         }
         pieces.clear();
-        BuildBody(skin->Model(), skin->GetColor(), bones, arms, pieces);
+        BuildBody(art.Bodies.For(skin->Model(), skin->GetColor()), bones, arms, pieces);
         // A second model on the same skeleton is clothing: drawn a little larger, over the first.
         const void* key = skin->RootBone() ? static_cast<const void*>(skin->RootBone())
                           : live.empty()   ? static_cast<const void*>(skin)
@@ -334,7 +334,7 @@ void FrameScene::Build(const View& view, FontAtlas& font, const SpriteAtlas& spr
         const SpriteInfo* info = sprites.Find(sprite->Sprite());
         if (!info) {
             if (warned.insert(sprite->Sprite()).second) {
-                Log::Warning("No built-in picture named '" + sprite->Sprite() + "' (sprite on '" +
+                Log::Warning("No picture named '" + sprite->Sprite() + "' (sprite on '" +
                              sprite->Name() + "')");
             }
             continue;

@@ -12,8 +12,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "engine/render/art.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/sprite_atlas.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
 
@@ -87,12 +87,12 @@ struct CameraDraw {
 // Everything drawable in the loaded scenes this frame, with poses applied.
 class FrameScene {
 public:
-    // Gathers the scene's renderers, lights, effects and volumes.
-    void Gather();
+    // Gathers the scene's renderers, lights, effects and volumes, and poses the animated bodies
+    // with the motions their states are named for.
+    void Gather(const MotionNames& motions);
 
-    // What `view` sees.
-    void Build(const View& view, FontAtlas& font, const SpriteAtlas& sprites,
-               CameraDraw& out) const;
+    // What `view` sees, drawn with the content's art.
+    void Build(const View& view, FontAtlas& font, const Art& art, CameraDraw& out) const;
 
     const std::vector<PostProcessVolume*>& Volumes() const { return volumes_; }
 
@@ -101,7 +101,7 @@ public:
     glm::mat4 DrawMatrix(const Transform& transform) const;
 
 private:
-    void AddPoses(const Animator& animator);
+    void AddPoses(const Animator& animator, const MotionNames& motions);
 
     std::vector<MeshRenderer*> meshes_;
     std::vector<SkinnedMeshRenderer*> skinned_;

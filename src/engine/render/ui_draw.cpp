@@ -123,7 +123,7 @@ private:
         Vertex(d, ud, colour, mode);
     }
 
-    // The picture an image shows: a built-in sprite, a camera, or the white texel.
+    // The picture an image shows: a sprite of the atlas, a camera, or the white texel.
     struct Source {
         Rect Uv;
         const SpriteInfo* Sprite = nullptr;
@@ -146,7 +146,7 @@ private:
             s.Sprite = info;
             s.Uv = info->Uv;
         } else if (Warned().insert(name).second) {
-            Log::Warning("No built-in picture named '" + name + "' (image on '" + image.Name() +
+            Log::Warning("No picture named '" + name + "' (image on '" + image.Name() +
                          "'); drawn as a plain rectangle");
         }
         return s;

@@ -10,6 +10,7 @@ public:
     // reads it.
     bool PlayerWon = false;
 
+    // Opens the win screen for a won level or any bonus level, the lose screen otherwise.
     Routine EnterState() override;
     Routine ExitState() override;
     void Update() override {}

@@ -6,6 +6,8 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/EffectMgr.h"
+#include "game/level/PlayerController.h"
+#include "game/level/PlayerMoveController.h"
 #include "game/progression/TutorialMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelGame.h"
@@ -24,14 +26,16 @@ Routine GameState::EnterState() {
 }
 
 Routine GameState::ExitState() {
-    // The bee has already halted: the level's end (OnEnd) stops it before the state changes.
+    GameManager* manager = GameManager::Instance();
+    if (manager && manager->PlayerController && manager->PlayerController->PlayerMoveController)
+        manager->PlayerController->PlayerMoveController->DisableControl();
     co_await WaitForSeconds(0.25f);
     VeskStudios::UIPanelGame::Close();
     TimeScaleMgr::StateChange();
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->DisableColorAdjust();
     // The kill cam follows the last person's body for a while before the end screens show.
-    const GameManager* manager = GameManager::Instance();
+    manager = GameManager::Instance();
     if (manager && manager->CameraArm && manager->CameraArm->InKillCam)
         co_await WaitForSeconds(2.25f);
 }

@@ -8,7 +8,7 @@ public:
     // Opens the in-level screen, starts the game manager's launch and reports the level start to
     // product analytics.
     Routine EnterState() override;
-    // Waits 0.25 s of scaled time (the bee halted with the level's end), then closes the in-level
+    // Stops the bee, waits 0.25 s of scaled time, then closes the in-level
     // screen and restores the time scale and the colour; while the kill cam runs it waits
     // another 2.25 s.
     Routine ExitState() override;

@@ -41,6 +41,7 @@ void LevelLoader::ReloadLevel() {
 }
 
 Routine LevelLoader::LoadAsync(std::string sceneName) {
+    Log::Info("LevelLoader: loading scene '" + sceneName + "'");
     const LoadOperation operation = SceneManager::LoadScene(sceneName);
     while (!operation.IsDone())
         co_await NextFrame();

@@ -1,6 +1,7 @@
 #include "game/progression/TutorialMgr.h"
 
 #include "game/flow/GameManager.h"
+#include "game/ui/UIPanelTop.h"
 #include "platform/analytics.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -87,6 +88,7 @@ void TutorialMgr::ShowUpgradeTutorial() {
     if (GameManager* manager = GameManager::Instance())
         manager->OnUpgrade.Subscribe(*this, [this] { CloseUpgrade(); });
     Show(UpgradePanel, true);
+    VeskStudios::UIPanelTop::Close();
     Show(StartText, false);
     Show(SkinsButton, false);
     Show(MissionButton, false);
@@ -94,11 +96,13 @@ void TutorialMgr::ShowUpgradeTutorial() {
 
 void TutorialMgr::CloseUpgrade() {
     Show(UpgradePanel, false);
+    VeskStudios::UIPanelTop::Open();
     Show(StartText, true);
 }
 
 void TutorialMgr::ShowHiveTutorial() {
     Show(HiveTutorial, true);
+    VeskStudios::UIPanelTop::Close();
     Show(StartText, false);
     Show(SkinsButton, false);
     Show(MissionButton, false);
@@ -107,6 +111,7 @@ void TutorialMgr::ShowHiveTutorial() {
 
 void TutorialMgr::CloseHiveUpgrade() {
     Show(HiveTutorial, false);
+    VeskStudios::UIPanelTop::Open();
     Show(StartText, true);
     Show(SkinsButton, true);
     Show(MissionButton, true);

@@ -1,6 +1,11 @@
 #include "game/save/SaveData.h"
 
+#include "game/save/SaveField.h"
+
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -12,36 +17,6 @@ constexpr std::string_view kLibrary =
 
 using Kind = Nrbf::MemberKind;
 
-const Nrbf::ClassLayout& MissionLayout() {
-    static const Nrbf::ClassLayout layout{
-        "PlayerMissionData",
-        {{"Id", Kind::Int32}, {"Progress", Kind::Int32}, {"Claimed", Kind::Boolean}}};
-    return layout;
-}
-
-// The members in declaration order; the save file depends on this order and these names.
-const Nrbf::ClassLayout& SaveLayout() {
-    static const Nrbf::ClassLayout layout{
-        "SaveData",
-        {{"LaunchCount", Kind::Int32},
-         {"Level", Kind::Int32},
-         {"Loops", Kind::Int32},
-         {"Currency", Kind::Int32},
-         {"UnlockProgress", Kind::Single},
-         {"CurrentSkin", Kind::Int32},
-         {"CurrentHive", Kind::Int32},
-         {"SkinUnlocks", Kind::Int32List},
-         {"HiveUnlocks", Kind::Int32List},
-         {"SpeedUpgrade", Kind::Int32},
-         {"StingUpgrade", Kind::Int32},
-         {"BaseUpgrade", Kind::Int32},
-         {"KeysCollected", Kind::Int32},
-         {"PlayerMissionData", Kind::RecordList, &MissionLayout()},
-         {"Vibrate", Kind::Boolean},
-         {"Sound", Kind::Boolean}}};
-    return layout;
-}
-
 // Decoding guarantees each value's kind from the layout; a mismatch could only come from a
 // layout error, and then reads as the default instead of throwing.
 template <class T>
@@ -50,54 +25,126 @@ T As(const Nrbf::Value& value) {
     return held != nullptr ? *held : T{};
 }
 
+template <class Owner>
+const Nrbf::ClassLayout& LayoutOf();
+template <class Owner>
+Nrbf::Record ToRecord(const Owner& owner);
+template <class Owner>
+void FromRecord(const Nrbf::Record& record, Owner& owner);
+
+// How a member of type T is stored: the kind the file gives it, and its value in a record.
+template <class T>
+struct Stored;
+
+template <>
+struct Stored<int> {
+    static_assert(std::is_same_v<int, std::int32_t>);
+    static constexpr Kind kKind = Kind::Int32;
+    static const Nrbf::ClassLayout* Element() { return nullptr; }
+    static Nrbf::Value Encode(int value) { return value; }
+    static void Decode(const Nrbf::Value& value, int& member) { member = As<std::int32_t>(value); }
+};
+
+template <>
+struct Stored<float> {
+    static constexpr Kind kKind = Kind::Single;
+    static const Nrbf::ClassLayout* Element() { return nullptr; }
+    static Nrbf::Value Encode(float value) { return value; }
+    static void Decode(const Nrbf::Value& value, float& member) { member = As<float>(value); }
+};
+
+template <>
+struct Stored<bool> {
+    static constexpr Kind kKind = Kind::Boolean;
+    static const Nrbf::ClassLayout* Element() { return nullptr; }
+    static Nrbf::Value Encode(bool value) { return value; }
+    static void Decode(const Nrbf::Value& value, bool& member) { member = As<bool>(value); }
+};
+
+// A List<int>, written as if built by adding the items one by one.
+template <>
+struct Stored<std::vector<int>> {
+    static constexpr Kind kKind = Kind::Int32List;
+    static const Nrbf::ClassLayout* Element() { return nullptr; }
+    static Nrbf::Value Encode(const std::vector<int>& items) { return Nrbf::Int32List(items); }
+    static void Decode(const Nrbf::Value& value, std::vector<int>& member) {
+        member = As<Nrbf::Int32List>(value).Items;
+    }
+};
+
+// A List<T> of a saved class, written as if built by adding the items one by one.
+template <class Item>
+struct Stored<std::vector<Item>> {
+    static constexpr Kind kKind = Kind::RecordList;
+    static const Nrbf::ClassLayout* Element() { return &LayoutOf<Item>(); }
+    static Nrbf::Value Encode(const std::vector<Item>& items) {
+        Nrbf::RecordList list;
+        list.Items.reserve(items.size());
+        for (const Item& item : items)
+            list.Items.push_back(ToRecord(item));
+        return list;
+    }
+    static void Decode(const Nrbf::Value& value, std::vector<Item>& member) {
+        member.clear();
+        for (const Nrbf::Record& record : As<Nrbf::RecordList>(value).Items) {
+            Item item;
+            FromRecord(record, item);
+            member.push_back(std::move(item));
+        }
+    }
+};
+
+template <class Owner, class T>
+Nrbf::MemberLayout MemberOf(const SaveField<Owner, T>& field) {
+    return {std::string(field.Name), Stored<T>::kKind, Stored<T>::Element()};
+}
+
+// The class layout of `Owner`, built once from its field table.
+template <class Owner>
+const Nrbf::ClassLayout& LayoutOf() {
+    static const Nrbf::ClassLayout layout = [] {
+        Nrbf::ClassLayout built{std::string(Owner::ClassName), {}};
+        std::apply([&](const auto&... field) { (built.Members.push_back(MemberOf(field)), ...); },
+                   Owner::SaveFields());
+        return built;
+    }();
+    return layout;
+}
+
+template <class Owner>
+Nrbf::Record ToRecord(const Owner& owner) {
+    Nrbf::Record record;
+    ForEachSaveField(owner, [&](std::string_view, const auto& member) {
+        record.Members.push_back(Stored<std::decay_t<decltype(member)>>::Encode(member));
+    });
+    return record;
+}
+
+// Fills `owner` from a record of its layout; a record of another shape leaves it as it is.
+template <class Owner>
+void FromRecord(const Nrbf::Record& record, Owner& owner) {
+    if (record.Members.size() != LayoutOf<Owner>().Members.size())
+        return;
+    std::size_t index = 0;
+    ForEachSaveField(owner, [&](std::string_view, auto& member) {
+        Stored<std::decay_t<decltype(member)>>::Decode(record.Members[index++], member);
+    });
+}
+
 }  // namespace
 
 Nrbf::Result<std::vector<std::uint8_t>> SaveData::Serialize() const {
-    Nrbf::RecordList missions;
-    missions.Items.reserve(PlayerMissionData.size());
-    for (const ::PlayerMissionData& mission : PlayerMissionData) {
-        missions.Items.push_back(Nrbf::Record{{mission.Id, mission.Progress, mission.Claimed}});
-    }
-    const Nrbf::Record record{{LaunchCount, Level, Loops, Currency, UnlockProgress, CurrentSkin,
-                               CurrentHive, Nrbf::Int32List(SkinUnlocks),
-                               Nrbf::Int32List(HiveUnlocks), SpeedUpgrade, StingUpgrade,
-                               BaseUpgrade, KeysCollected, std::move(missions), Vibrate, Sound}};
-    return Nrbf::Encode(SaveLayout(), record, kLibrary);
+    return Nrbf::Encode(LayoutOf<SaveData>(), ToRecord(*this), kLibrary);
 }
 
 Nrbf::Result<SaveData> SaveData::Deserialize(std::span<const std::uint8_t> bytes) {
-    Nrbf::Result<Nrbf::Record> decoded = Nrbf::Decode(bytes, SaveLayout(), kLibrary);
+    Nrbf::Result<Nrbf::Record> decoded = Nrbf::Decode(bytes, LayoutOf<SaveData>(), kLibrary);
     if (!decoded)
         return Nrbf::Result<SaveData>::Failure(std::move(decoded.Error));
-    const std::vector<Nrbf::Value>& m = decoded.Value->Members;
-    if (m.size() != SaveLayout().Members.size()) {
+    if (decoded.Value->Members.size() != LayoutOf<SaveData>().Members.size()) {
         return Nrbf::Result<SaveData>::Failure("the record does not have the save layout");
     }
-
     SaveData data;
-    data.LaunchCount = As<std::int32_t>(m[0]);
-    data.Level = As<std::int32_t>(m[1]);
-    data.Loops = As<std::int32_t>(m[2]);
-    data.Currency = As<std::int32_t>(m[3]);
-    data.UnlockProgress = As<float>(m[4]);
-    data.CurrentSkin = As<std::int32_t>(m[5]);
-    data.CurrentHive = As<std::int32_t>(m[6]);
-    data.SkinUnlocks = As<Nrbf::Int32List>(m[7]).Items;
-    data.HiveUnlocks = As<Nrbf::Int32List>(m[8]).Items;
-    data.SpeedUpgrade = As<std::int32_t>(m[9]);
-    data.StingUpgrade = As<std::int32_t>(m[10]);
-    data.BaseUpgrade = As<std::int32_t>(m[11]);
-    data.KeysCollected = As<std::int32_t>(m[12]);
-    for (const Nrbf::Record& item : As<Nrbf::RecordList>(m[13]).Items) {
-        ::PlayerMissionData mission;
-        if (item.Members.size() == 3) {
-            mission.Id = As<std::int32_t>(item.Members[0]);
-            mission.Progress = As<std::int32_t>(item.Members[1]);
-            mission.Claimed = As<bool>(item.Members[2]);
-        }
-        data.PlayerMissionData.push_back(mission);
-    }
-    data.Vibrate = As<bool>(m[14]);
-    data.Sound = As<bool>(m[15]);
+    FromRecord(*decoded.Value, data);
     return Nrbf::Result<SaveData>::Success(std::move(data));
 }

@@ -3,11 +3,14 @@
 // every change. A new record is the first start's state: sound and vibration on, everything else
 // zero or empty.
 
-#include "platform/serial.h"
 #include "game/save/PlayerMissionData.h"
+#include "game/save/SaveField.h"
+#include "platform/serial.h"
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 class SaveData {
@@ -30,6 +33,29 @@ public:
     bool Sound = true;                                   // sound on
 
     bool operator==(const SaveData&) const = default;
+
+    // The class and its members as the save file stores them, in the file's order (see
+    // game/save/SaveField.h). The file's layout, its encoding and decoding and the state dump
+    // all follow this one table.
+    static constexpr std::string_view ClassName = "SaveData";
+    static constexpr auto SaveFields() {
+        return std::tuple{SaveField{"LaunchCount", &SaveData::LaunchCount},
+                          SaveField{"Level", &SaveData::Level},
+                          SaveField{"Loops", &SaveData::Loops},
+                          SaveField{"Currency", &SaveData::Currency},
+                          SaveField{"UnlockProgress", &SaveData::UnlockProgress},
+                          SaveField{"CurrentSkin", &SaveData::CurrentSkin},
+                          SaveField{"CurrentHive", &SaveData::CurrentHive},
+                          SaveField{"SkinUnlocks", &SaveData::SkinUnlocks},
+                          SaveField{"HiveUnlocks", &SaveData::HiveUnlocks},
+                          SaveField{"SpeedUpgrade", &SaveData::SpeedUpgrade},
+                          SaveField{"StingUpgrade", &SaveData::StingUpgrade},
+                          SaveField{"BaseUpgrade", &SaveData::BaseUpgrade},
+                          SaveField{"KeysCollected", &SaveData::KeysCollected},
+                          SaveField{"PlayerMissionData", &SaveData::PlayerMissionData},
+                          SaveField{"Vibrate", &SaveData::Vibrate},
+                          SaveField{"Sound", &SaveData::Sound}};
+    }
 
     // The save file's bytes for this record. Fails only for an UnlockProgress that is not a
     // finite number or lists too long for the file.

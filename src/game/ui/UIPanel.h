@@ -13,11 +13,11 @@
 // Panels must be children of the UIController's object: it initialises them (closed ones too) when
 // it is first enabled, and that is what lets Open() find a closed panel.
 
+#include "game/ui/IUIPanel.h"
+#include "game/ui/UIController.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "game/ui/IUIPanel.h"
-#include "game/ui/UIController.h"
 
 namespace VeskStudios {
 

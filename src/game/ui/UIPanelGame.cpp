@@ -6,11 +6,11 @@
 #include "game/flow/LevelLoader.h"
 #include "game/level/Target.h"
 #include "game/level/TargetCamera.h"
+#include "game/save/SaveMgr.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/transform_tweens.h"
 #include "platform/ui.h"
-#include "game/save/SaveMgr.h"
 
 namespace VeskStudios {
 

@@ -7,12 +7,12 @@
 // The portrait holds no picture of its own: it shows the preview stage (TargetCamera), on which
 // the panel switches on the model of the current person's character type.
 
+#include "game/ui/UIPanel.h"
 #include "platform/fields.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
-#include "game/ui/UIPanel.h"
 
 class Button;
 class Image;

@@ -2,6 +2,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/HiveUpgradeMgr.h"
 #include "game/save/SaveMgr.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -61,6 +62,8 @@ Routine UIPanelHiveUpgrade::AnimatePopup() {
 }
 
 void UIPanelHiveUpgrade::OnClose() {
+    if (HiveUpgradeMgr* view = HiveUpgradeMgr::Instance())
+        view->CloseHive();
     if (GameManager* manager = GameManager::Instance())
         manager->OnUpgrade.Unsubscribe(_upgradeSubscription);
     _upgradeSubscription = 0;

@@ -32,7 +32,8 @@ public:
     // After an upgrade with the overlay open: the popup plays when the hive has at most
     // LastPopupUpgrade levels now.
     void ShowText();
-    // Stops listening for upgrades, switches the menu depth of field back on and closes the panel.
+    // Leaves the hive close-up (which reopens the menu), stops listening for upgrades, switches
+    // the menu depth of field back on and closes the panel.
     void OnClose();
 
 protected:

@@ -6,6 +6,7 @@
 #include "game/progression/MissionController.h"
 #include "game/progression/MissionListItem.h"
 #include "game/save/SaveMgr.h"
+#include "game/ui/UIPanelMenu.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -35,13 +36,14 @@ void UIPanelMissions::Init(UIController& uiController) {
     if (MissionController* controller = MissionController::Instance()) {
         controller->OnMissionsRefreshed.Subscribe(*this, [this] {
             if (GetGameObject().ActiveInHierarchy())
-                UpdateMissionsList();
+                ShowRows();
         });
     }
 }
 
 void UIPanelMissions::OnOpen() {
     UIPanel<UIPanelMissions>::OnOpen();
+    UIPanelMenu::Close();
     UpdateMissionsList();
     RemainTimeCountDown();
 }
@@ -56,6 +58,13 @@ void UIPanelMissions::UpdateMissionsList() {
         return;
     if (SaveMgr::Record().PlayerMissionData.empty())
         controller->RefreshMissions();
+    ShowRows();
+}
+
+void UIPanelMissions::ShowRows() {
+    const MissionController* controller = MissionController::Instance();
+    if (!controller)
+        return;
     const std::vector<PlayerMissionData>& missions = SaveMgr::Record().PlayerMissionData;
     if (missions.size() > MissionListItem.size()) {
         Log::Error("UIPanelMissions: " + std::to_string(missions.size()) + " missions for " +
@@ -75,6 +84,7 @@ void UIPanelMissions::UpdateMissionsList() {
 void UIPanelMissions::OnClose() {
     if (MissionController* controller = MissionController::Instance())
         controller->Refreshed = false;
+    UIPanelMenu::Open();
     Close();
 }
 

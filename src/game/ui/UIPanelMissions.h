@@ -1,7 +1,7 @@
 #pragma once
-// The missions screen: one row per active mission, the countdown to the next set of missions and a
-// close button. Opening it draws a set first when there is none; a set drawn while it is open (the
-// countdown ran out) is shown at once.
+// The missions screen, in place of the menu: one row per active mission, the countdown to the next
+// set of missions and a close button back to the menu. Opening it draws a set first when there is
+// none; a set drawn while it is open (the countdown ran out) is shown at once.
 
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ public:
     // Fills row i with saved mission i (drawing a set first when none is saved); rows without a
     // mission are hidden.
     void UpdateMissionsList();
-    // Clears the controller's Refreshed flag (these missions have been seen) and closes the panel.
+    // Clears the controller's Refreshed flag (these missions have been seen), opens the menu and
+    // closes the panel.
     void OnClose();
     // The reward of the early refresh: a new set of missions, shown at once, its day starting now.
     void RV_ResetClaimed();
@@ -49,6 +50,11 @@ public:
 protected:
     void OnOpen() override;
     void OnUpdate() override;
+
+private:
+    // Row i shows saved mission i; rows without a mission (or whose entry is unknown) are hidden.
+    // Never draws a set, so a draw that comes out empty cannot start another.
+    void ShowRows();
 };
 
 }  // namespace VeskStudios

@@ -14,16 +14,15 @@
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/time.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "beeline-session-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = MakeTempFolder("beeline-session");
+        ASSERT_FALSE(root_.empty()) << "could not make a temporary folder";
         std::filesystem::create_directories(root_ / "assets/scenes");
         Write("assets/scenes/Tiny.json",
               R"({"objects": [{"name": "Main Camera", "tag": "MainCamera",
@@ -37,8 +36,7 @@ protected:
         Storage::SetAssetsFolder("");
         Storage::SetDataFolder("");
         Log::SetEchoToStderr(true);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        RemoveTempFolder(root_);
     }
 
     void Write(const std::string& relative, const std::string& text) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../tools/level_checks.h"
+#include "support/level_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,8 +22,7 @@ protected:
     void SetUp() override {
         root_ = MakeTempFolder("beeline-validate-test");
         ASSERT_FALSE(root_.empty());
-        std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets",
-                              root_ / "assets", std::filesystem::copy_options::recursive);
+        CopyShippedAssets(root_ / "assets");
     }
     void TearDown() override { RemoveTempFolder(root_); }
 

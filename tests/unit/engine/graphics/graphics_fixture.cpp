@@ -1,10 +1,7 @@
 #include "graphics_fixture.h"
 
 void GraphicsTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-graphics"));
-    MakeAssetsFolder(root_);
-    QuietStart();
-    engine_ = std::make_unique<Engine>();
+    ASSERT_NO_FATAL_FAILURE(StartEngineInTempAssets("beeline-graphics"));
     Frames(1);  // the first frame has no delta; every later one advances time
 }
 

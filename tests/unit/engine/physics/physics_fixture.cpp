@@ -14,11 +14,8 @@ void ContactLog::OnTriggerEntered(Collider& other) {
 }
 
 void PhysicsTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-physics"));
-    MakeAssetsFolder(root_);
-    QuietStart();
     Contacts().clear();
-    engine_ = std::make_unique<Engine>();
+    ASSERT_NO_FATAL_FAILURE(StartEngineInTempAssets("beeline-physics"));
     GameObject* clock = GameObject::Create("Clock");
     MarkPersistent(*clock);  // survives scene loads
     counter_ = clock->AddComponent<StepCounter>();

@@ -56,11 +56,8 @@ void Probe::OnDestroy() {
 }
 
 void CoreTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-core"));
-    MakeAssetsFolder(root_);
-    QuietStart();
     CallLog().clear();
-    engine_ = std::make_unique<Engine>();
+    ASSERT_NO_FATAL_FAILURE(StartEngineInTempAssets("beeline-core"));
 }
 
 void CoreTest::TearDown() {

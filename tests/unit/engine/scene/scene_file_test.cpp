@@ -251,11 +251,7 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileAndFieldAndTheGameGoesOn) {
     EXPECT_EQ(linker->Count, 0);
     EXPECT_FALSE(linker->Target);
     EXPECT_EQ(linker->Kind, Mode::Calm);
-    std::vector<std::string> errors;
-    for (const LogEntry& e : Log::Entries()) {
-        if (e.Level == LogLevel::Error)
-            errors.push_back(e.Text);
-    }
+    const std::vector<std::string> errors = LoggedTexts(LogLevel::Error);
     auto mentions = [&](const std::string& a, const std::string& b) {
         for (const std::string& e : errors) {
             if (e.find(a) != std::string::npos && e.find(b) != std::string::npos)

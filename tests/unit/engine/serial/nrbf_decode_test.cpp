@@ -3,37 +3,16 @@
 // allocate by what they claim.
 
 #include "platform/serial.h"
+#include "unit/engine/serial/allocation_counter.h"
 #include "unit/engine/serial/save_examples.h"
 #include "unit/engine/serial/save_layout.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstddef>
 #include <functional>
-#include <new>
 #include <random>
 #include <string>
-
-// Counts the bytes allocated while a test has counting switched on.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<std::size_t> gAllocated{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocated += size;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -333,12 +312,12 @@ TEST(NrbfDecode, HostileLengthsAllocateInProportionToTheInput) {
         Concat({Header(), {0x0c}, LittleEndian(2), {0xff, 0xff, 0xff, 0xff, 0x07}}),
     };
     for (const Bytes& bytes : hostile) {
-        gAllocated = 0;
-        gCounting = true;
+        const AllocationCounter counter;
         const auto decoded = Decode(bytes);
-        gCounting = false;
+        const std::size_t allocated = counter.Bytes();
         EXPECT_FALSE(decoded);
-        EXPECT_LT(gAllocated.load(), 64 * bytes.size()) << decoded.Error;
+        EXPECT_GT(allocated, 0u) << "the counter saw no allocation at all";
+        EXPECT_LT(allocated, 64 * bytes.size()) << decoded.Error;
     }
 }
 

@@ -12,10 +12,7 @@
 class UiTest : public EngineFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(MakeRoot("beeline-ui"));
-        MakeAssetsFolder(root_);
-        QuietStart();
-        engine_ = std::make_unique<Engine>();
+        ASSERT_NO_FATAL_FAILURE(StartEngineInTempAssets("beeline-ui"));
         ui::Install(*engine_);
         Screen(1080, 1920);
     }
@@ -72,14 +69,7 @@ protected:
     }
 
     // The error lines logged so far.
-    static std::vector<std::string> Errors() {
-        std::vector<std::string> errors;
-        for (const LogEntry& e : Log::Entries()) {
-            if (e.Level == LogLevel::Error)
-                errors.push_back(e.Text);
-        }
-        return errors;
-    }
+    static std::vector<std::string> Errors() { return LoggedTexts(LogLevel::Error); }
 
     std::vector<std::string> clicked_;
 };

@@ -10,22 +10,14 @@
 
 namespace {
 
-class GameManagerEconomy : public GameTest {
+class GameManagerEconomy : public GameFlowTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        GameManager::ResetStaticFlags();
-        SaveMgr::Load();
+        ASSERT_NO_FATAL_FAILURE(GameFlowTest::SetUp());
         manager_ = GameObject::Create("GameManager")->AddComponent<GameManager>();
-    }
-    void TearDown() override {
-        GameManager::ResetStaticFlags();
-        GameTest::TearDown();
     }
 
     SaveData& Save() { return *SaveMgr::Data; }
-
-    GameManager* manager_ = nullptr;
 };
 
 struct RewardCase {

@@ -6,19 +6,16 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
-#include "game_fixture.h"
 #include "game/level/Target.h"
+#include "game_fixture.h"
 
 namespace {
 
-class GameManagerEnd : public GameTest {
+class GameManagerEnd : public GameFlowTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        GameManager::ResetStaticFlags();
-        SaveMgr::Load();
-        machine_ = GameObject::Create("GameStateMgr")->AddComponent<GameStateMgr>();
-        Frames(2);
+        ASSERT_NO_FATAL_FAILURE(GameFlowTest::SetUp());
+        StartStateMachine();
         machine_->SetState(machine_->GameState);
         Frames(2);
         for (const char* name : {"A", "B"}) {
@@ -27,17 +24,7 @@ protected:
         manager_ = GameObject::Create("GameManager")->AddComponent<GameManager>();
         manager_->OnEnd.Subscribe([this] { ++ends_; });
     }
-    void TearDown() override {
-        GameManager::ResetStaticFlags();
-        GameTest::TearDown();
-    }
-    void Eliminate(Target* person) {
-        person->IsDead = true;
-        manager_->EliminateTarget(person);
-    }
 
-    GameStateMgr* machine_ = nullptr;
-    GameManager* manager_ = nullptr;
     std::vector<Target*> people_;
     int ends_ = 0;
 };

@@ -7,23 +7,16 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
-#include "game_fixture.h"
 #include "game/level/Target.h"
+#include "game_fixture.h"
 
 namespace {
 
-class GameManagerFlow : public GameTest {
+class GameManagerFlow : public GameFlowTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        GameManager::ResetStaticFlags();
-        SaveMgr::Load();
-        machine_ = GameObject::Create("GameStateMgr")->AddComponent<GameStateMgr>();
-        Frames(2);  // the machine enters the menu state
-    }
-    void TearDown() override {
-        GameManager::ResetStaticFlags();
-        GameTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(GameFlowTest::SetUp());
+        StartStateMachine();
     }
 
     // People first, then the manager, which collects them when it is created.
@@ -45,14 +38,6 @@ protected:
         return *manager_;
     }
 
-    // What the bee does to a person it stings, as far as the game manager sees it.
-    void Eliminate(Target* person) {
-        person->IsDead = true;
-        manager_->EliminateTarget(person);
-    }
-
-    GameStateMgr* machine_ = nullptr;
-    GameManager* manager_ = nullptr;
     std::vector<Target*> people_;
     std::vector<std::string> events_;
 };

@@ -8,9 +8,9 @@
 
 #include "game/flow/LevelLoader.h"
 #include "game/level/TargetCamera.h"
+#include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
 #include "platform/ui.h"
-#include "game/ui/UIPanelGame.h"
 #include "unit/game/level/camera_fixture.h"
 
 namespace {
@@ -35,11 +35,7 @@ protected:
     }
 
     // What the bee's sting does to a person, as the game manager and the screen see it.
-    void Eliminate(const std::string& name) {
-        Target* person = Person(name);
-        person->IsDead = true;
-        manager_->EliminateTarget(person);
-    }
+    void Eliminate(const std::string& name) { GameFlowTest::Eliminate(Person(name)); }
 
     std::vector<bool> MarksShown() const {
         std::vector<bool> shown;

@@ -21,21 +21,12 @@ void PrintTo(const EndCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class EndStateOutcome : public GameTest, public ::testing::WithParamInterface<EndCase> {
+class EndStateOutcome : public GameFlowTest, public ::testing::WithParamInterface<EndCase> {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        GameManager::ResetStaticFlags();
-        SaveMgr::Load();
-        machine_ = GameObject::Create("GameStateMgr")->AddComponent<GameStateMgr>();
-        Frames(2);  // the machine enters the menu state
+        ASSERT_NO_FATAL_FAILURE(GameFlowTest::SetUp());
+        StartStateMachine();
     }
-    void TearDown() override {
-        GameManager::ResetStaticFlags();
-        GameTest::TearDown();
-    }
-
-    GameStateMgr* machine_ = nullptr;
 };
 
 TEST_P(EndStateOutcome, EnterDecidesTheScreen) {

@@ -15,12 +15,10 @@
 class BeeTest : public LevelSceneTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GameTest::SetUp());
-        GameManager::ResetStaticFlags();
+        ASSERT_NO_FATAL_FAILURE(LevelSceneTest::SetUp());
         std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets" / "prefabs",
                               root_ / "assets" / "prefabs",
                               std::filesystem::copy_options::recursive);
-        SaveMgr::Load();
     }
 
     // The level content: the start marker (where the bee and hive stand) and the objects of the

@@ -15,22 +15,14 @@
 class ForestLevelTest : public LevelSceneTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GameTest::SetUp());
-        GameManager::ResetStaticFlags();
-        std::filesystem::copy(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets",
-                              root_ / "assets",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        SaveMgr::Load();
+        ASSERT_NO_FATAL_FAILURE(LevelSceneTest::SetUp());
+        CopyShippedAssets(root_ / "assets");
     }
 
     // Loads "Forest" with a level of `content` (JSON object entries) behind a start marker.
     void LoadForest(Vector3 start, const std::vector<std::string>& content) {
         WriteTestLevel(start, content);
-        WriteAsset("data/levels.json",
-                   R"({"root": {"name": "LevelController", "components": [{"type":
-                   "LevelController", "Levels": [{"TargetPrefab":
-                   "prefabs/levels/test_level.json", "Map": "Forest"}]}]}})");
+        WriteAsset("data/levels.json", OnlyLevelTableJson(kTestLevel));
         SceneManager::LoadScene("Forest");
         Frames();
         ASSERT_NO_FATAL_FAILURE(FindLevelObjects());

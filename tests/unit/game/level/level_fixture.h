@@ -13,24 +13,27 @@
 #include "game/level/PlayerMoveController.h"
 #include "game/level/Target.h"
 #include "platform/time.h"
+#include "support/frames_until.h"
+#include "support/level_files.h"
 #include "unit/game/flow/game_fixture.h"
 
-class LevelSceneTest : public GameTest {
+class LevelSceneTest : public GameFlowTest {
 protected:
+    // The level template the test writes, relative to the assets folder.
+    static constexpr const char* kTestLevel = "prefabs/levels/test_level.json";
+
     void TearDown() override {
         Time::SetTimeScale(1);
-        GameManager::ResetStaticFlags();
-        GameTest::TearDown();
+        GameFlowTest::TearDown();
     }
 
-    // Writes prefabs/levels/test_level.json: the start marker at `start`, then `content` (JSON
-    // object entries: people, barrels, enemies, keys...).
+    // Writes the test's level template (kTestLevel): the start marker at `start`, then `content`
+    // (JSON object entries: people, barrels, enemies, keys...).
     void WriteTestLevel(Vector3 start, const std::vector<std::string>& content) {
-        std::string children = R"({"name": "StartMarker", "position": [)" + Triple(start) + "]}";
-        for (const std::string& entry : content)
-            children += ",\n" + entry;
-        WriteAsset("prefabs/levels/test_level.json",
-                   R"({"root": {"name": "TestLevel", "children": [)" + children + "]}}");
+        std::vector<std::string> children = {R"({"name": "StartMarker", "position": [)" +
+                                             Triple(start) + "]}"};
+        children.insert(children.end(), content.begin(), content.end());
+        WriteAsset(kTestLevel, LevelTemplateJson("TestLevel", children));
     }
 
     // Finds the loaded scene's game manager, state machine, bee and its steering.
@@ -55,12 +58,7 @@ protected:
     // Runs frames of 1/60 s until `done` holds or `seconds` of frames have run.
     template <class Done>
     bool RunUntil(Done done, double seconds = 10) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done())
-                return true;
-            Frames();
-        }
-        return done();
+        return FramesUntil(FramesIn(seconds), done, [&] { Frames(); });
     }
 
     Target* Person(const std::string& name) const {
@@ -75,8 +73,6 @@ protected:
         return std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z);
     }
 
-    GameManager* manager_ = nullptr;
-    GameStateMgr* machine_ = nullptr;
     PlayerController* bee_ = nullptr;
     PlayerMoveController* steering_ = nullptr;
 };

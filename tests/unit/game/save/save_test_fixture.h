@@ -2,16 +2,17 @@
 // A fresh temporary persistent data folder per test, captured log, and a fresh start of the save
 // owner, the tuning values and the stored settings.
 
-#include "game/config/ConfigManager.h"
 #include "engine/sdk/remote_variables.h"
+#include "game/config/ConfigManager.h"
+#include "game/save/SaveMgr.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/storage.h"
-#include "game/save/SaveMgr.h"
+#include "support/log_lines.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,10 +20,8 @@
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "beeline-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = MakeTempFolder("beeline-save");
+        ASSERT_FALSE(root_.empty()) << "could not make a temporary folder";
         Storage::SetDataFolder(root_.string());
         Storage::ClearWriteFailures();
         Settings::Unload();
@@ -40,8 +39,7 @@ protected:
         Storage::SetDataFolder("");
         LocalRemoteVariables::Instance().ServeAssetFile();
         Clock::UseSystem();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        RemoveTempFolder(root_);
         Log::SetEchoToStderr(true);
     }
 
@@ -57,14 +55,7 @@ protected:
         return Storage::ReadAllBytes(path).value_or(std::vector<std::uint8_t>{});
     }
 
-    static std::vector<std::string> Errors() {
-        std::vector<std::string> errors;
-        for (const LogEntry& entry : Log::Entries()) {
-            if (entry.Level == LogLevel::Error)
-                errors.push_back(entry.Text);
-        }
-        return errors;
-    }
+    static std::vector<std::string> Errors() { return LoggedTexts(LogLevel::Error); }
 
     std::filesystem::path root_;
 };

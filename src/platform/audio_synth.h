@@ -1,13 +1,34 @@
 #pragma once
-// A small synthesiser for the game's sounds: oscillators, noise, envelopes and filters that work
-// one sample at a time, and the finishing steps a clip needs (normalising, edge fades, seamless
-// loops). Everything is deterministic: noise comes from its own seeded generator, never from the
-// game's random numbers.
+// Sounds made from numbers: the clip type every sound output plays, a small synthesiser to make
+// clips with (oscillators, noise, envelopes and filters that work one sample at a time, and the
+// finishing steps a clip needs: normalising, edge fades), and the registration through which
+// content hands its clips to the engine. Everything is deterministic: noise comes from its own
+// seeded generator, never from the game's random numbers.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace audio {
+
+// A sound as sample data: mono float samples with a name.
+struct Clip {
+    std::string Name;
+    int SampleRate = 44100;
+    std::vector<float> Samples;  // mono, -1..1
+    bool Loopable = false;       // its end joins its start without a click
+
+    float Seconds() const {
+        return static_cast<float>(Samples.size()) / static_cast<float>(SampleRate);
+    }
+};
+
+// Something that makes a set of clips at a sample rate.
+using ClipMaker = std::function<std::vector<Clip>(int sampleRate)>;
+// Adds a maker whose clips join the sound bank when it is first built (the first sound played).
+// Call it from a static initialiser; makers added later are not heard. Returns true.
+bool RegisterClips(ClipMaker maker);
 
 inline constexpr float Pi = 3.14159265358979f;
 inline constexpr float TwoPi = 2 * Pi;

@@ -4,14 +4,15 @@
 // partial, modulation and noise table repeating exactly within the loop, so the end joins the
 // start without a click.
 
+#include "game/level/GameSounds.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
 
-#include "engine/audio/clip_bank.h"
-#include "engine/audio/synth.h"
+#include "platform/audio_synth.h"
 
-namespace audio {
+using namespace audio;
 
 namespace {
 
@@ -344,7 +345,7 @@ Clip Bump(int rate) {
 
 }  // namespace
 
-std::vector<Clip> SynthesiseGameSounds(int rate) {
+std::vector<Clip> GameSounds::Synthesise(int rate) {
     std::vector<Clip> clips;
     for (Clip (*make)(int) : {Buzz, Hum, Launch, Sting, Headshot, Thud, Explosion, Key, Coin, Click,
                               Win, Lose, Death, Bump}) {
@@ -353,4 +354,5 @@ std::vector<Clip> SynthesiseGameSounds(int rate) {
     return clips;
 }
 
-}  // namespace audio
+// The sounds join the bank before anything plays.
+[[maybe_unused]] static const bool kRegistered = RegisterClips(GameSounds::Synthesise);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "engine/audio/clip_bank.h"
-#include "engine/audio/synth.h"
+#include "game/level/GameSounds.h"
+#include "platform/audio_synth.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(GameSounds, OneShotsStartAndEndAtRestAndLoopsJoinWithoutAClick) {
 }
 
 TEST(GameSounds, SynthesisIsTheSameEveryTime) {
-    const std::vector<audio::Clip> again = audio::SynthesiseGameSounds(44100);
+    const std::vector<audio::Clip> again = GameSounds::Synthesise(44100);
     const audio::ClipBank& bank = audio::ClipBank::Game();
     ASSERT_EQ(again.size(), bank.All().size());
     for (const audio::Clip& clip : again)

@@ -1,0 +1,22 @@
+#pragma once
+// What the content says things look like, read from the assets folder when the renderer starts:
+// the sprite atlas of the pictures, the colours of bodies, and which motion a state name plays.
+// The engine knows none of them by name.
+
+#include "engine/render/animation_pose.h"
+#include "engine/render/body_plan.h"
+#include "engine/render/sprite_atlas.h"
+
+namespace render {
+
+struct Art {
+    SpriteAtlas Sprites;
+    BodyStyles Bodies;
+    MotionNames Motions;
+
+    static Art FromAssets() {
+        return {SpriteAtlas::FromAssets(), BodyStyles::FromAssets(), MotionNames::FromAssets()};
+    }
+};
+
+}  // namespace render

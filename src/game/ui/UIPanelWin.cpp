@@ -1,0 +1,190 @@
+#include "game/ui/UIPanelWin.h"
+
+#include <string>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/LevelLoader.h"
+#include "game/level/EffectMgr.h"
+#include "game/progression/MissionController.h"
+#include "game/save/SaveMgr.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/time.h"
+#include "platform/transform_tweens.h"
+#include "platform/ui.h"
+
+namespace VeskStudios {
+
+namespace {
+
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (object)
+        object->SetActive(shown);
+}
+
+}  // namespace
+
+void UIPanelWin::Fields(FieldVisitor& f) {
+    f("CanvasGroup", CanvasGroup);
+    f("WorldText", WorldText);
+    f("LevelText", LevelText);
+    f("CurrencyRewardText", CurrencyRewardText);
+    f("UnlockPanel", UnlockPanel);
+    f("UnlockFill", UnlockFill);
+    f("UnlockPercentText", UnlockPercentText);
+    f("ResultsPanel", ResultsPanel);
+    f("ZoneTrackerPanel", ZoneTrackerPanel);
+    f("EarningsPanel", EarningsPanel);
+    f("NextButton", NextButton);
+    f("Glow", Glow);
+}
+
+void UIPanelWin::Init(UIController& uiController) {
+    UIPanel<UIPanelWin>::Init(uiController);
+    CanvasGroup = GetComponent<::CanvasGroup>();
+    if (CanvasGroup) {
+        CanvasGroup->SetAlpha(0);
+    } else {
+        Log::Error("UIPanelWin: the panel has no canvas group to fade");
+    }
+    if (NextButton) {
+        NextButton->GetGameObject().SetActive(false);
+    } else {
+        Log::Error("UIPanelWin: NextButton is not set");
+    }
+}
+
+std::string UIPanelWin::PercentText(float share) {
+    return std::to_string(Mathf::RoundToInt(share * 100.0f)) + "%";
+}
+
+bool UIPanelWin::IsLastOfTable(int level, int count) {
+    if (count <= 0)
+        return false;
+    return level - count * Mathf::FloorToInt(static_cast<float>(level) / count) + 1 >= count;
+}
+
+void UIPanelWin::OnOpen() {
+    UIPanel<UIPanelWin>::OnOpen();
+    Show(ResultsPanel, false);
+    Show(EarningsPanel, false);
+    Show(UnlockPanel, false);
+    Show(ZoneTrackerPanel, false);
+
+    const SaveData& save = SaveMgr::Record();
+    if (UnlockFill)
+        UnlockFill->SetFillAmount(save.UnlockProgress);
+    if (UnlockPercentText)
+        UnlockPercentText->SetText(PercentText(save.UnlockProgress));
+    if (CurrencyRewardText)
+        CurrencyRewardText->SetText("+0");
+    if (LevelText) {
+        LevelText->SetText("LEVEL " + std::to_string(save.Level + 1) +
+                           "\n<size=17.5>ALL TARGETS ELIMINATED</size>");
+    }
+    if (GameManager::BonusLevel) {
+        if (WorldText)
+            WorldText->GetGameObject().SetActive(false);
+        if (LevelText)
+            LevelText->SetText("BONUS LEVEL\n<size=17.5>COMPLETE</size>");
+    }
+    MissionController::AddProgress(MissionType::PLAYEDGAMES, 1);
+    StartRoutine(AnimatePanel());
+}
+
+void UIPanelWin::OnUpdate() {
+    if (Glow)
+        Glow->GetTransform().Rotate(Vec3::Forward, GlowDegreesPerSecond * Time::DeltaTime());
+}
+
+Routine UIPanelWin::AnimatePanel() {
+    GameManager* manager = GameManager::Instance();
+    _earnings = manager ? manager->GetCurrencyReward() : 0;
+    SaveData& save = SaveMgr::Record();
+    const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
+    const int count = levels ? static_cast<int>(levels->Levels.size()) : 0;
+    if (IsLastOfTable(save.Level, count)) {
+        save.Loops += 1;
+        SaveMgr::Save();
+    }
+    if (!GameManager::BonusLevel) {
+        save.Level += 1;
+        SaveMgr::Save();
+    }
+    co_await WaitForSeconds(0.5f);
+
+    if (CanvasGroup)
+        DOFade(*CanvasGroup, 1, 0.25f);
+    co_await WaitForSeconds(0.25f);
+
+    if (EffectMgr* effects = EffectMgr::Instance())
+        effects->ToggleMenuDepth(true);
+    if (ResultsPanel)
+        ScaleUI(ResultsPanel->GetTransform());
+    co_await WaitForSeconds(0.1f);
+
+    if (ZoneTrackerPanel)
+        ScaleUI(ZoneTrackerPanel->GetTransform());
+    co_await WaitForSeconds(0.1f);
+
+    if (EarningsPanel)
+        ScaleUI(EarningsPanel->GetTransform());
+    co_await WaitForSeconds(0.5f);
+
+    manager = GameManager::Instance();
+    if (manager) {
+        const Vector3 from = Glow ? Glow->GetTransform().Position() : Vector3(0, 0, 0);
+        manager->ShowFlyingCurrency(_earnings, Vector2(from.x, from.y));
+    }
+    _counter = 0;
+    Tweens::To([this] { return _counter; },
+               [this](int n) {
+                   _counter = n;
+                   if (CurrencyRewardText)
+                       CurrencyRewardText->SetText("+" + std::to_string(n));
+               },
+               _earnings, 0.25f)
+        .SetTarget(*this);
+    co_await WaitForSeconds(1.0f);
+
+    // Nothing is left to unlock while there are no unlock rewards: straight on to the button.
+    co_await WaitForSeconds(1.0f);
+
+    ShowNextButton();
+    GameManager::BonusLevel = false;
+    GameManager::VIPLevel = false;
+}
+
+void UIPanelWin::ShowNextButton() {
+    if (!NextButton)
+        return;
+    NextButton->OnClick().RemoveAllListeners();
+    NextButton->OnClick().AddListener(*this, [this] { LoadNextLevel(); });
+    ScaleUI(NextButton->GetTransform());
+}
+
+void UIPanelWin::LoadNextLevel() {
+    const GameManager* manager = GameManager::Instance();
+    const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
+    if (!levels) {
+        Log::Error("UIPanelWin: no LevelController to name the next level");
+        return;
+    }
+    if (LevelLoader* loader = LevelLoader::Instance())
+        loader->LoadLevel(levels->GetNextLevel());
+}
+
+void UIPanelWin::ScaleUI(Transform& element) {
+    element.GetGameObject().SetActive(true);
+    element.SetLocalScale(Vector3(0.25f, 0.25f, 0.25f));
+    const Ref<Transform> settle(element);
+    DOScale(element, 1.25f, 0.15f).OnComplete([settle] {
+        if (settle)
+            DOScale(*settle, 1.0f, 0.1f);
+    });
+}
+
+}  // namespace VeskStudios
+
+REGISTER_COMPONENT(VeskStudios::UIPanelWin);
