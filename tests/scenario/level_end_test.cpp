@@ -58,6 +58,7 @@ TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     const nlohmann::json next = Dump();
     EXPECT_EQ(next.at("state"), "MenuState");
     EXPECT_EQ(next.at("game").at("EliminatedTargetsCount"), 0);  // a fresh level
+    EXPECT_EQ(TextOf(next, "CurrentLevelText"), "LEVEL 2");
     EXPECT_EQ(LogCount(next, kLoad),
               2);  // the first level, then the next one: the second tap is ignored
 
@@ -66,6 +67,7 @@ TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     ASSERT_EQ(again.Status, 0) << again.Errors;
     EXPECT_EQ(Dump().at("save").at("Level"), 1);
     EXPECT_EQ(Dump().at("save").at("Currency"), won.at("save").at("Currency"));
+    EXPECT_EQ(TextOf(Dump(), "CurrentLevelText"), "LEVEL 2");
 }
 
 TEST_F(LevelEnd, TheNextButtonWaitsUntilTheRewardIsPaid) {

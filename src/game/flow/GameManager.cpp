@@ -159,6 +159,26 @@ void GameManager::EndLevel(bool win) {
     if (machine->CurrentState == &machine->EndState || _levelEnded)
         return;
     _levelEnded = true;
+    if (machine->InTransition) {
+        // The request would be dropped and the level would never end: wait for the transition.
+        StartRoutine(EndLevelAfterTransition(win));
+        return;
+    }
+    FinishEndLevel(win);
+}
+
+Routine GameManager::EndLevelAfterTransition(bool win) {
+    for (GameStateMgr* machine = GameStateMgr::Instance(); machine && machine->InTransition;
+         machine = GameStateMgr::Instance()) {
+        co_await NextFrame();
+    }
+    FinishEndLevel(win);
+}
+
+void GameManager::FinishEndLevel(bool win) {
+    GameStateMgr* machine = GameStateMgr::Instance();
+    if (!machine)
+        return;
     machine->SetState(machine->EndState);
     machine->EndState.PlayerWon = win;
     OnEnd.Invoke();
@@ -202,6 +222,14 @@ void GameManager::ShowFlyingCurrency(int amount, Vector2 startPos) {
     save.Currency += amount;
     SaveMgr::Save();
     OnFlyingCurrency.Invoke(amount, save.Currency, startPos);
+}
+
+void GameManager::BankCurrency(int amount) {
+    Save().Currency += amount;
+}
+
+void GameManager::ShowBankedFlyingCurrency(int amount, Vector2 startPos) {
+    OnFlyingCurrency.Invoke(amount, Save().Currency, startPos);
 }
 
 int GameManager::GetCurrencyReward() {

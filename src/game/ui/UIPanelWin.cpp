@@ -104,14 +104,14 @@ Routine UIPanelWin::AnimatePanel() {
     SaveData& save = SaveMgr::Record();
     const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
     const int count = levels ? static_cast<int>(levels->Levels.size()) : 0;
-    if (IsLastOfTable(save.Level, count)) {
+    // The reward is banked in the same save as the level's advance; the coins only fly later.
+    if (manager)
+        manager->BankCurrency(_earnings);
+    if (IsLastOfTable(save.Level, count))
         save.Loops += 1;
-        SaveMgr::Save();
-    }
-    if (!GameManager::BonusLevel) {
+    if (!GameManager::BonusLevel)
         save.Level += 1;
-        SaveMgr::Save();
-    }
+    SaveMgr::Save();
     co_await WaitForSeconds(0.5f);
 
     if (CanvasGroup)
@@ -135,7 +135,7 @@ Routine UIPanelWin::AnimatePanel() {
     manager = GameManager::Instance();
     if (manager) {
         const Vector3 from = Glow ? Glow->GetTransform().Position() : Vector3(0, 0, 0);
-        manager->ShowFlyingCurrency(_earnings, Vector2(from.x, from.y));
+        manager->ShowBankedFlyingCurrency(_earnings, Vector2(from.x, from.y));
     }
     _counter = 0;
     Tweens::To([this] { return _counter; },
