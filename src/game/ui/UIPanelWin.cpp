@@ -7,6 +7,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/MissionController.h"
 #include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelUnlock.h"
@@ -91,6 +92,7 @@ void UIPanelWin::OnOpen() {
         if (LevelText)
             LevelText->SetText("BONUS LEVEL\n<size=17.5>COMPLETE</size>");
     }
+    MissionController::AddProgress(MissionType::PLAYEDGAMES, 1);
     StartRoutine(AnimatePanel());
 }
 
