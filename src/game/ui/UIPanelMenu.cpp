@@ -8,6 +8,7 @@
 #include "game/save/SaveMgr.h"
 #include "game/ui/ButtonLock.h"
 #include "game/ui/UIPanelGame.h"
+#include "game/ui/UIPanelSkins.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -58,7 +59,7 @@ void UIPanelMenu::Init(UIController& uiController) {
     }
     if (SkinsButton) {
         if (UIController::FindPanel("UIPanelSkins")) {
-            SkinsButton->OnClick().AddListener(*this, [] { OpenScreen("UIPanelSkins"); });
+            SkinsButton->OnClick().AddListener(*this, [] { UIPanelSkins::Open(); });
         } else {
             Hide(SkinsButton);
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ui/UIPanelGame.h"
+#include "game/ui/UIPanelSkins.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(MenuTest, TheHiveButtonIsInvisibleUntilTheMenuHasDecidedItsState) {
 TEST_F(MenuTest, ButtonsWhoseScreensTheSceneLacksStayHidden) {
     LoadMenu({.Level = 11, .Currency = 5000, .BaseUpgrade = 1});
     EXPECT_TRUE(Shown("UpgradeButtons"));
-    EXPECT_FALSE(Shown("SkinsButton"));
+    EXPECT_TRUE(Shown("SkinsButton")) << "the shipped canvas holds the skins screen";
     EXPECT_FALSE(Shown("SettingsButton"));
     // The shipped canvas has the missions and hive-upgrade screens.
     EXPECT_TRUE(Shown("MissionsButton"));
@@ -121,7 +122,9 @@ TEST_F(MenuTest, TheSkinsAndMissionsButtonsLeadToTheirScreens) {
     EXPECT_TRUE(menu_->GetGameObject().ActiveSelf());
 
     TapUi("SkinsButton");
-    EXPECT_EQ(Opens<UIPanelSkins>(), 1);
+    const auto* skins = FindObjectOfType<VeskStudios::UIPanelSkins>(true);
+    ASSERT_NE(skins, nullptr);
+    EXPECT_TRUE(skins->GetGameObject().ActiveSelf());
     EXPECT_EQ(machine_->CurrentState, &machine_->MenuState);
 }
 
