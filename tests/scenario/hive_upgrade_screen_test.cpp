@@ -3,8 +3,10 @@
 
 #include "booted_game.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelLoader.h"
 #include "game/level/EffectMgr.h"
 #include "game/ui/UIPanelHiveUpgrade.h"
+#include "game/ui/UIPanelMenu.h"
 #include "platform/graphics.h"
 #include "platform/graphics_post.h"
 
@@ -68,6 +70,31 @@ TEST_F(HiveUpgradeScreen, ClosingStopsThePopupAndBringsTheMenuBlurBack) {
     manager_->GiveUpgrade(UpgradeType::Hive);
     EXPECT_EQ(popup_->StatesEntered(), played) << "no longer listening";
     EXPECT_EQ(StateName(), "MenuState") << "the close tap does not start the level";
+}
+
+TEST_F(HiveUpgradeScreen, TheHiveViewOfLevelTwelveSellsHiveUpgradesAndCelebratesThem) {
+    SaveMgr::Data->Level = 11;
+    SaveMgr::Data->BaseUpgrade = 1;  // no hive hint
+    SaveMgr::Data->Currency = 100;
+    SaveMgr::Save();
+    const Ref<GameStateMgr> old(Machine());
+    LevelLoader::Instance()->ReloadLevel();
+    ASSERT_TRUE(Until([&] {
+        return !old && Machine() && Machine()->CurrentState == &Machine()->MenuState &&
+               !Machine()->InTransition;
+    }));
+    Frames(2);
+    TapUi("HiveButton");
+    Frames(30);
+    panel_ = FindObjectOfType<UIPanelHiveUpgrade>();
+    ASSERT_NE(panel_, nullptr) << "the hive view's overlay is open";
+    TapUi("HiveUpgradeButton");
+    EXPECT_EQ(SaveMgr::Data->BaseUpgrade, 2);
+    EXPECT_EQ(SaveMgr::Data->Currency, 25) << "hive level 2 costs 75";
+    EXPECT_TRUE(panel_->PopupText->GetGameObject().ActiveInHierarchy());
+    TapUi("CloseButton");
+    Frames(30);
+    EXPECT_TRUE(FindObjectOfType<VeskStudios::UIPanelMenu>() != nullptr) << "back in the menu";
 }
 
 }  // namespace

@@ -122,4 +122,31 @@ TEST_F(MissionsProgram, AKeyAndABarrelOnTheWayCountForTheirMissions) {
     EXPECT_EQ(Missions(dump), (std::vector<std::pair<int, int>>{{6, 1}, {5, 2}, {1, 1}}));
 }
 
+// The win screen's world tracker after a won level, the record already counting the win.
+TEST_F(MissionsProgram, TheWinScreenShowsTheWorldsProgressOrTheWorldJustUnlocked) {
+    struct Case {
+        int level;                      // the level played
+        std::vector<std::string> text;  // what the tracker shows afterwards
+    };
+    const Case cases[] = {{0, {"WORLD 1"}}, {1, {"WORLD 1"}}, {2, {"WORLD 2\nUNLOCKED"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SaveData record;
+        record.Level = c.level;
+        record.SpeedUpgrade = record.BaseUpgrade = 1;  // no tutorial hint in the menu
+        ASSERT_NO_FATAL_FAILURE(Installed(record, TimeSpan(6, 0, 0)));
+        const RunResult run =
+            Run(std::string(kLaunch) + "autopilot on\nuntil panel UIPanelWin open 60\nseconds 2\n");
+        ASSERT_EQ(run.Status, 0) << run.Errors;
+        const nlohmann::json dump = Dump();
+        EXPECT_EQ(dump.at("save").at("Level"), c.level + 1);
+        std::vector<std::string> shown;
+        for (const auto& t : dump.at("texts")) {
+            if (t.at("object") == "CurrentWorldText" || t.at("object") == "WorldUnlockedText")
+                shown.push_back(t.at("text"));
+        }
+        EXPECT_EQ(shown, c.text);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/flow/GameInit.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
+#include "game/flow/LevelLoader.h"
 #include "game/progression/LevelTrackerUI.h"
 #include "game/progression/MissionController.h"
 #include "game/progression/TutorialMgr.h"
@@ -75,20 +76,56 @@ protected:
         return false;
     }
 
+    // The menu of `level` with this many hive upgrades and none of speed or sting: the level
+    // scene loaded again over the saved record.
+    bool MenuAt(int level, int hiveUpgrades) {
+        SaveData& save = *SaveMgr::Data;
+        save.Level = level;
+        save.SpeedUpgrade = save.StingUpgrade = 0;
+        save.BaseUpgrade = hiveUpgrades;
+        SaveMgr::Save();
+        const Ref<GameStateMgr> old(FindObjectOfType<GameStateMgr>());
+        LevelLoader::Instance()->ReloadLevel();
+        for (int i = 0; i < 600; ++i) {
+            const GameStateMgr* machine = FindObjectOfType<GameStateMgr>();
+            if (!old && machine && machine->CurrentState == &machine->MenuState &&
+                !machine->InTransition) {
+                Frames(30);
+                return true;
+            }
+            Frames(1);
+        }
+        return false;
+    }
+
     // The rectangle of a widget in screen pixels (x0, y0, x1, y1).
     static std::array<float, 4> PixelsOf(const RectTransform& rect) {
         const auto c = rect.GetWorldCorners();
         return {c[0].x, c[0].y, c[2].x, c[2].y};
     }
 
-    // Every active text below `root`: drawn with ink in its rectangle, on the screen, and clear of
-    // every other text; every active button at least 120 x 120 reference units.
-    void ExpectReadable(const Picture& p, const GameObject& root) {
-        const float scale = std::sqrt((p.Width / 1080.0f) * (p.Height / 1920.0f));
+    // The active, non-empty texts below `root`.
+    static std::vector<const Text*> ShownTexts(const GameObject& root) {
         std::vector<const Text*> texts;
         for (const Text* text : root.GetComponentsInChildren<Text>()) {
             if (text->IsActiveAndEnabled() && !text->GetText().empty())
                 texts.push_back(text);
+        }
+        return texts;
+    }
+
+    // Every active text below `root`: drawn with ink in its rectangle, on the screen, and clear of
+    // every other text on the screen; every active button below `root` at least 120 x 120
+    // reference units.
+    void ExpectReadable(const Picture& p, const GameObject& root) {
+        const float scale = std::sqrt((p.Width / 1080.0f) * (p.Height / 1920.0f));
+        const std::vector<const Text*> texts = ShownTexts(root);
+        std::vector<const Text*> screen;
+        for (GameObject* top : {GameObject::Find("UIController"), GameObject::Find("Canvas")}) {
+            if (top) {
+                for (const Text* text : ShownTexts(*top))
+                    screen.push_back(text);
+            }
         }
         ASSERT_FALSE(texts.empty());
         for (const Text* text : texts) {
@@ -105,7 +142,7 @@ protected:
                     0.01f)
                     << "not drawn";
             }
-            for (const Text* other : texts) {
+            for (const Text* other : screen) {
                 if (other == text)
                     continue;
                 const auto o = PixelsOf(*other->GetRectTransform());
@@ -204,34 +241,45 @@ TEST_F(MissionsScreens, TheHintsAndTheHiveOverlayAreReadableAtHalfSize) {
     if (const auto reason = window_test::NeedDisplay())
         GTEST_SKIP() << *reason;
     ASSERT_TRUE(BootToMenu());
-    TutorialMgr& hints = *FindObjectOfType<TutorialMgr>();
-    const GameObject& overlay = hints.GetGameObject();
+    {
+        // The flight hints at full strength (in play the menu has made way for them).
+        TutorialMgr& hints = *FindObjectOfType<TutorialMgr>();
+        hints.Panel->SetActive(true);
+        hints.MovementPanel->SetAlpha(1);
+        hints.TargetPanel->SetAlpha(1);
+        Frames(2);
+        ExpectReadable(Grab(), hints.GetGameObject());
+        Keep(Grab(), "hint_flight.png");
+        hints.Panel->SetActive(false);
+    }
 
-    hints.Panel->SetActive(true);  // both flight hints at full strength
-    hints.MovementPanel->SetAlpha(1);
-    hints.TargetPanel->SetAlpha(1);
-    Frames(2);
-    ExpectReadable(Grab(), overlay);
-    Keep(Grab(), "hint_flight.png");
-    hints.Panel->SetActive(false);
-
-    hints.ShowUpgradeTutorial();
-    Frames(2);
-    ExpectReadable(Grab(), overlay);
+    // The menu hints over the menu they belong to, with everything else the screen shows.
+    ASSERT_TRUE(MenuAt(1, 0));
+    ASSERT_TRUE(FindObjectOfType<TutorialMgr>()->UpgradePanel->ActiveInHierarchy());
+    ExpectReadable(Grab(), *GameObject::Find("UIController/Canvas/Tutorial"));
     Keep(Grab(), "hint_upgrade.png");
-    hints.CloseUpgrade();
 
-    hints.ShowHiveTutorial();
-    Frames(2);
-    ExpectReadable(Grab(), overlay);
+    ASSERT_TRUE(MenuAt(11, 0));
+    ASSERT_TRUE(FindObjectOfType<TutorialMgr>()->HiveTutorial->ActiveInHierarchy());
+    ExpectReadable(Grab(), *GameObject::Find("UIController/Canvas/Tutorial"));
     Keep(Grab(), "hint_hive.png");
-    hints.CloseHiveUpgrade();
 
-    VeskStudios::UIPanelHiveUpgrade::Open();
-    FindObjectOfType<GameManager>()->GiveUpgrade(UpgradeType::Hive);
-    Frames(20);
+    // The hive view's overlay with its popup, after the first hive upgrade.
+    const auto centre = EventSystem::ElementCenter("HiveButton");
+    ASSERT_TRUE(centre);
+    window_->SetPointer(true, *centre);
+    Frames(1);
+    window_->SetPointer(false, *centre);
+    Frames(30);
     const auto* panel = FindObjectOfType<VeskStudios::UIPanelHiveUpgrade>();
-    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel, nullptr) << "the hive view is open";
+    const auto buy = EventSystem::ElementCenter("HiveUpgradeButton");
+    ASSERT_TRUE(buy) << "the overlay offers the hive upgrade";
+    window_->SetPointer(true, *buy);
+    Frames(1);
+    window_->SetPointer(false, *buy);
+    Frames(20);
+    EXPECT_EQ(SaveMgr::Data->BaseUpgrade, 1) << "the first hive upgrade is free";
     ASSERT_TRUE(panel->PopupText->GetGameObject().ActiveInHierarchy());
     ExpectReadable(Grab(), panel->GetGameObject());
     Keep(Grab(), "hive_overlay.png");

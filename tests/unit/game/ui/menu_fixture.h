@@ -1,7 +1,7 @@
 #pragma once
-// The shipped level scene ("Forest", with the shared canvas: menu, top bar, in-level, missions and
-// hive-upgrade screens, and the hive with its upgrade view) over a saved record the test chooses,
-// one person far ahead. The screens that the other progression buttons lead to can be added as
+// The shipped level scene ("Forest", with the shared canvas: menu, top bar, in-level, skins,
+// missions and hive-upgrade screens, and the hive with its upgrade view) over a saved record the
+// test chooses, one person far ahead. The screens that the other buttons lead to can be added as
 // stand-ins under the scene's UIController before it initialises its panels, so that a test can
 // see the menu of a build that has them.
 
@@ -55,9 +55,8 @@ protected:
         ForestLevelTest::TearDown();
     }
 
-    // Loads the level scene over `saved`; with `screens`, the skins and settings screens are there
-    // too. Runs the first frame, then one more (the menu finishes its
-    // set-up at the end of the first).
+    // Loads the level scene over `saved`; with `screens`, the settings screen is there too. Runs
+    // the first frame, then one more (the menu finishes its set-up at the end of the first).
     void LoadMenu(const SavedProgress& saved, bool screens = false) {
         SaveData& save = *SaveMgr::Data;
         save.Level = saved.Level;
