@@ -63,7 +63,7 @@ add_library(web_gl INTERFACE)
 add_library(PkgConfig::EPOXY ALIAS web_gl)
 
 function(beeline_web_programs)
-  engine_module(backend_web DIRS backends/web DEPS engine_render)
+  engine_module(backend_web DIRS backends/web DEPS engine_render engine_audio)
 
   set(modules beeline_app game game_config game_save ${BEELINE_ENGINE_LIBS} backend_headless)
   set(runtime ${CMAKE_SOURCE_DIR}/src/backends/web/runtime)

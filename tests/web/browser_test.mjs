@@ -1,6 +1,6 @@
 // The browser page played like a phone: headless Chromium at 540 x 960 with touch, over the
-// DevTools protocol. The page loads, the menu appears, a tap launches the bee, a drag turns it,
-// the autopilot ends the level, a reload keeps the save, the game starts offline, follows the
+// DevTools protocol. The page loads, the menu appears, a tap launches the bee and starts the
+// sound, a drag turns it, the sound switch silences it, the autopilot ends the level, a reload keeps the save, the game starts offline, follows the
 // screen's size and the page's visibility, and says what is wrong where the browser lacks WebGL2
 // or refuses its storage.
 //
@@ -32,6 +32,12 @@ function keep(name, png) {
 const inState = (state) => `window.beeline && window.beeline.dump() && window.beeline.dump().state === ${JSON.stringify(state)}`;
 const yaw = (forward) => (Math.atan2(forward[0], forward[2]) * 180) / Math.PI;
 const logged = (dump, fragment) => dump.log.filter((line) => line.text.includes(fragment));
+// Hides or shows the page, as another tab or a locked phone does.
+const setHidden = (hidden) => browser.evaluate(`(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
 
 before(async () => {
   server = await serve(pageFolder);
@@ -56,6 +62,8 @@ test('the page loads and the menu appears', async () => {
   const canvas = await browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
   assert.deepEqual(canvas, [540, 960]);
   firstSave = dump.save;
+  // No sound before the player has touched the page.
+  assert.equal((await browser.evaluate('window.beeline.audio()')).context, 'none');
   assert.equal(firstSave.LaunchCount, 1, 'a fresh browser is a first start');
   const picture = decodePng(await browser.screenshot());
   assert.ok(colourCount(picture) > 30, 'the menu is nearly one colour');
@@ -98,6 +106,39 @@ test('a touch tap launches the bee and a touch drag turns it', async () => {
   const steered = yaw(first.forward) - yaw(second.forward);
   assert.ok(Math.abs(ignored) < 3, `the second finger turned the bee by ${ignored.toFixed(1)} degrees`);
   assert.ok(steered < -10, `the first finger, dragged left, turned the bee by ${steered.toFixed(1)} degrees`);
+});
+
+test('the first tap starts the sound, and the game is heard', async () => {
+  // The tap of the test before was the page's first gesture: the audio context was made then.
+  await browser.until("window.beeline.audio().context === 'running'", 10, 'a running audio context');
+  const heard = await browser.until("(() => { const a = window.beeline.audio(); return a.peak > 0.01 && a; })()", 10, 'sound in the output');
+  assert.ok(heard.sampleRate >= 22050, JSON.stringify(heard));
+  assert.equal(heard.muted, false);
+  // The launch was played once, and the bee's buzz loops; the mixer made samples of them.
+  assert.ok(heard.oneShots.includes('Launch'), JSON.stringify(heard.oneShots));
+  assert.ok(heard.loops.includes('Buzz'), JSON.stringify(heard.loops));
+  assert.ok(heard.renderedFrames >= 4096, `${heard.renderedFrames} frames rendered`);
+  assert.ok(heard.peak <= 1, `a sample of ${heard.peak}`);
+  assert.equal(logged(await browser.dump(), 'Sound output: Web Audio at').length, 1);
+});
+
+test('with the sound switched off nothing is heard, and switched on it is again', async () => {
+  await browser.evaluate('window.beeline.setSound(false)');
+  await sleep(300);  // the mute fades out over a few milliseconds
+  await browser.evaluate('window.beeline.audio(true)');
+  await sleep(1500);
+  const silent = await browser.evaluate('window.beeline.audio()');
+  const dump = await browser.dump();
+  assert.equal(dump.save.Sound, false);
+  assert.equal(dump.audio.muted, true);
+  assert.equal(silent.muted, true);
+  assert.equal(silent.context, 'running');
+  assert.ok(silent.renderedFrames >= 4096, 'the output stopped asking for samples');
+  assert.equal(silent.peak, 0, 'a muted game made sound');
+  assert.deepEqual(silent.oneShots, []);
+  await browser.evaluate('window.beeline.setSound(true)');
+  await browser.until("window.beeline.audio().peak > 0.01", 10, 'sound again after the switch is on');
+  assert.equal((await browser.dump()).audio.muted, false);
 });
 
 test('in flight the picture shows the bee and the people', async () => {
@@ -178,11 +219,6 @@ test('the canvas follows the screen: a real phone, and the phone turned', async 
 });
 
 test('a hidden page pauses the game, and it goes on when shown', async () => {
-  const setHidden = (hidden) => browser.evaluate(`(() => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  })()`);
   await setHidden(true);
   await sleep(200);
   const paused = (await browser.dump()).frame;
@@ -260,6 +296,20 @@ test('a browser that refuses its storage: logged, and the game plays on', async 
   await browser.reload();
   await browser.until(inState('MenuState'), 90, 'the menu with storage again');
   assert.equal((await browser.dump()).save.LaunchCount, endSave.LaunchCount + 1);
+});
+
+test('a hidden page stops the sound, and shown again it plays on', async () => {
+  await browser.until(inState('MenuState'), 30, 'the menu');
+  await browser.tap(270, 480);
+  await browser.until("window.beeline.audio().context === 'running'", 10, 'a running audio context');
+  await setHidden(true);
+  await browser.until("window.beeline.audio().context === 'suspended'", 5, 'the audio context to stop');
+  const rendered = (await browser.evaluate('window.beeline.audio()')).renderedFrames;
+  await sleep(500);
+  assert.equal((await browser.evaluate('window.beeline.audio()')).renderedFrames, rendered, 'sound was made while hidden');
+  await setHidden(false);
+  await browser.until("window.beeline.audio().context === 'running'", 5, 'the audio context to run again');
+  await browser.until(`window.beeline.audio().renderedFrames > ${rendered}`, 5, 'samples again');
 });
 
 test('without WebGL2 the page says so', async () => {

@@ -75,12 +75,26 @@ test('the node build plays the first level exactly as the desktop build', () => 
   const nodeDump = dump(node);
   assert.equal(nativeDump.state, 'EndState', 'the level did not end');
   assert.equal(nativeDump.game.EliminatedTargetsCount, nativeDump.game.AllTargetsCount);
+  // The one thing allowed to differ: a ragdoll's hit sound is as loud as the hit was hard, and
+  // the bodies' speeds after a chain of joint solves differ in their last digits between the two
+  // builds' maths libraries. What is heard, and when, must be the same; volumes and pitches may
+  // differ by less than a thousandth (far below what an ear tells apart).
+  const near = (sounds, like) => sounds.map((s, i) => {
+    const o = like[i];
+    if (!o) return s;
+    const close = (key) => (Math.abs(s[key] - o[key]) < 1e-3 ? o[key] : s[key]);
+    return { ...s, volume: close('volume'), pitch: close('pitch') };
+  });
+  if (nodeDump.audio && nativeDump.audio) {
+    nodeDump.audio.played = near(nodeDump.audio.played, nativeDump.audio.played);
+    nodeDump.audio.loops = near(nodeDump.audio.loops, nativeDump.audio.loops);
+  }
   for (const key of Object.keys(nativeDump)) {
     assert.deepEqual(nodeDump[key], nativeDump[key], `the dumps differ in "${key}"`);
   }
   assert.deepEqual(Object.keys(nodeDump), Object.keys(nativeDump));
 
-  assert.ok(native.run.stdout.includes('LEVEL 1'), native.run.stdout.slice(0, 2000));
+  assert.ok(native.run.stdout.includes('Level complete!'), native.run.stdout.slice(0, 2000));
   assert.equal(node.run.stdout, native.run.stdout, 'the narrations differ');
 
   const nativeFiles = files(native.data);

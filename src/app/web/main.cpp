@@ -9,6 +9,10 @@
 //   beeline_dump()         the state dump, as JSON text
 //   beeline_object(name)   the world position and forward axis of the first active scene object
 //                          of that name or path, as JSON ({"position", "forward"}), or "null"
+//   beeline_audio(reset)   what the sound output was asked to play and made of it, as JSON (see
+//                          WebAudio::Report); a reset starts the count afresh
+//   beeline_set_sound(on)  the sound switch (SaveData.Sound), flipped as the settings screen
+//                          does it, kept with the save's next write
 
 #include <emscripten.h>
 
@@ -27,6 +31,8 @@
 #include "backends/web/web_backend.h"
 #include "backends/web/web_storage.h"
 #include "game/flow/GameInit.h"
+#include "game/level/AudioMgr.h"
+#include "game/save/SaveMgr.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -126,6 +132,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* beeline_object(const char* name) {
             nlohmann::json{{"position", {p.x, p.y, p.z}}, {"forward", {f.x, f.y, f.z}}}.dump();
     }
     return Reply().c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* beeline_audio(int reset) {
+    WebAudio* audio = g_page && g_page->window ? g_page->window->Audio() : nullptr;
+    Reply() = audio ? audio->Report().dump() : "null";
+    if (audio && reset)
+        audio->ResetReport();
+    return Reply().c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void beeline_set_sound(int on) {
+    if (!SaveMgr::Data)
+        return;
+    SaveMgr::Data->Sound = on != 0;
+    AudioMgr::ApplySoundSetting();
 }
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/recording_audio.h"
 #include "engine/render/png_file.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -55,6 +56,8 @@ WebBackend::WebBackend(Engine& engine, const Options& options)
         if (renderer_ && !contextLost_)
             renderer_->Render(width_, height_);
     });
+    audio_ = std::make_unique<WebAudio>(audio::ClipBank::Game());
+    RecordingAudio::Instance().SetOutput(audio_.get());
     if (!options_.FrameSeconds)
         engine_.SetRealtimeSource([this] { return Now(); });
 }
@@ -72,6 +75,10 @@ WebBackend::~WebBackend() {
     emscripten_set_webglcontextlost_callback(canvas, nullptr, true, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, true, nullptr);
     engine_.SetRenderHook(nullptr);
+    if (audio_) {
+        RecordingAudio::Instance().SetOutput(nullptr);
+        audio_.reset();
+    }
     if (!options_.FrameSeconds)
         engine_.SetRealtimeSource(nullptr);
     renderer_.reset();  // its GL objects go before the context
@@ -176,6 +183,10 @@ void WebBackend::Release(Vector2 position) {
 
 EM_BOOL WebBackend::OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     auto& backend = *static_cast<WebBackend*>(self);
+    // Sound may start in the handler of a gesture: browsers count a finger's lift, some its
+    // landing too.
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND)
+        backend.StartAudio();
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged)
@@ -215,11 +226,13 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* event, void* s
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (event->button != 0)
                 return EM_FALSE;
+            backend.StartAudio();
             backend.Press(at);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
             if (event->button != 0 || !backend.held_)
                 return EM_FALSE;
+            backend.StartAudio();
             backend.Release(at);
             return EM_TRUE;
         default:  // move
@@ -253,10 +266,19 @@ EM_BOOL WebBackend::OnContextEvent(int type, const void*, void* self) {
     return EM_TRUE;
 }
 
+void WebBackend::StartAudio() {
+    // Running already once the context is made: a later gesture only resumes one the browser
+    // held back, which Start() does.
+    if (audio_ && !hidden_)
+        audio_->Start();
+}
+
 void WebBackend::SetHidden(bool hidden) {
     if (hidden == hidden_)
         return;
     hidden_ = hidden;
+    if (audio_)
+        audio_->Pause(hidden);
     if (hidden) {
         // Nothing stays pressed while the player is away.
         finger_.reset();

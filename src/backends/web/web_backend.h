@@ -16,6 +16,9 @@
 // The page hidden (another tab, the phone locked, the app switched) pauses the game: no frame runs
 // and the pointer is let go; shown again, it goes on as if no time had passed.
 //
+// Sound: the page plays what the game's sound service is asked (platform/audio.h) through Web
+// Audio, from the first tap or click on; see WebAudio.
+//
 // Frame time is measured, no faster than Time::TargetFrameRate on displays that refresh faster,
 // unless a fixed frame time is given (then every frame is exactly that long).
 
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "backends/game_window.h"
+#include "backends/web/web_audio.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/scene/engine.h"
 
@@ -72,11 +76,14 @@ public:
     // The canvas's size in pixels as of the last frame.
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The page's sound output.
+    WebAudio* Audio() { return audio_.get(); }
 
 private:
     bool MakeContext();    // the WebGL2 context, then the renderer
     bool StartRenderer();  // a renderer on the context
     void UpdateSize();
+    void StartAudio();  // in a gesture's handler
     void Press(Vector2 position);
     void Release(Vector2 position);
     Vector2 PagePointToPixels(double clientX, double clientY) const;
@@ -93,6 +100,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     bool contextLost_ = false;
     std::unique_ptr<render::FrameRenderer> renderer_;
+    std::unique_ptr<WebAudio> audio_;
     int width_ = 1, height_ = 1;           // canvas size in pixels
     double left_ = 0, top_ = 0;            // canvas position on the page, CSS pixels
     double cssWidth_ = 1, cssHeight_ = 1;  // canvas size, CSS pixels

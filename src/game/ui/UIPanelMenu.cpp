@@ -4,6 +4,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/progression/HiveUpgradeMgr.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
 #include "game/ui/ButtonLock.h"
@@ -107,6 +108,8 @@ void UIPanelMenu::HideCurrentLevel() {
 
 Routine UIPanelMenu::DelayCheck() {
     co_await EndOfFrame();
+    if (MissionController* missions = MissionController::Instance())
+        ShowMissionsNews(*missions);
     HandleHiveButton();
     if (CurrentLevel() >= 2) {
         if (AdManager* ads = AdManager::Instance())
@@ -158,6 +161,19 @@ void UIPanelMenu::OpenMissionPanel() {
     if (GameObject* marker = NewMissionsMarker())
         marker->SetActive(false);
     OpenScreen("UIPanelMissions");
+}
+
+void UIPanelMenu::ShowMissionsNews(MissionController& missions) {
+    GameObject* badge = MissionsBadge();
+    if (badge && missions.IsMissionClaimable())
+        badge->SetActive(true);
+    if (missions.Refreshed) {
+        if (badge)
+            badge->SetActive(true);
+        if (GameObject* marker = NewMissionsMarker())
+            marker->SetActive(true);
+        missions.Refreshed = false;
+    }
 }
 
 GameObject* UIPanelMenu::MissionsBadge() const {

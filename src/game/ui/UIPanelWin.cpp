@@ -8,6 +8,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/MissionController.h"
 #include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
@@ -94,6 +95,7 @@ void UIPanelWin::OnOpen() {
         if (LevelText)
             LevelText->SetText("BONUS LEVEL\n<size=17.5>COMPLETE</size>");
     }
+    MissionController::AddProgress(MissionType::PLAYEDGAMES, 1);
     StartRoutine(AnimatePanel());
 }
 
