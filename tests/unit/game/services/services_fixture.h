@@ -1,7 +1,7 @@
 #pragma once
 // A game test with the services: an empty scene, SDK settings of the test's own (so its secrets are
-// known), the save record loaded, and the local ad network tuned to answer quickly. Its functions run the
-// clock, start the ads controller and the analytics, and read what the stand-ins recorded.
+// known), the save record loaded, and the local ad network tuned to answer quickly. Its functions
+// run the clock, start the ads controller and the analytics, and read what the stand-ins recorded.
 
 #include <cmath>
 #include <string>
