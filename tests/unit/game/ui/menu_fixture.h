@@ -35,7 +35,6 @@ protected:
 class UIPanelSkins : public ScreenStandIn<UIPanelSkins> {};
 class UIPanelMissions : public ScreenStandIn<UIPanelMissions> {};
 class UIPanelHiveUpgrade : public ScreenStandIn<UIPanelHiveUpgrade> {};
-class UIPanelSettings : public ScreenStandIn<UIPanelSettings> {};
 
 // What a save record holds for the test.
 struct SavedProgress {
@@ -59,7 +58,7 @@ protected:
     }
 
     // Loads the level scene over `saved`; with `screens`, the skins, missions, hive-upgrade and
-    // settings screens are there too. Runs the first frame, then one more (the menu finishes its
+    // screens are there too. Runs the first frame, then one more (the menu finishes its
     // set-up at the end of the first).
     void LoadMenu(const SavedProgress& saved, bool screens = false) {
         SaveData& save = *SaveMgr::Data;
@@ -89,7 +88,6 @@ protected:
         AddScreen<UIPanelSkins>(*controller, "UIPanelSkins");
         AddScreen<UIPanelMissions>(*controller, "UIPanelMissions");
         AddScreen<UIPanelHiveUpgrade>(*controller, "UIPanelHiveUpgrade");
-        AddScreen<UIPanelSettings>(*controller, "UIPanelSettings");
     }
     template <class T>
     static void AddScreen(VeskStudios::UIController& controller, const std::string& name) {

@@ -74,7 +74,6 @@ TEST_F(MenuTest, ButtonsWhoseScreensTheSceneLacksStayHidden) {
     EXPECT_FALSE(Shown("SkinsButton"));
     EXPECT_FALSE(Shown("MissionsButton"));
     EXPECT_FALSE(Shown("HiveButton")) << "the close-up would have no way back";
-    EXPECT_FALSE(Shown("SettingsButton"));
 
     LoadMenu({.Level = 7});
     EXPECT_TRUE(Shown("HiveButton")) << "the padlock leads nowhere anyway";
