@@ -76,8 +76,9 @@ struct ConsoleEntry {
 // keeps a pointer: remove the container before it is destroyed.
 void AddOptionContainer(OptionContainer& container);
 void RemoveOptionContainer(OptionContainer& container);
-// Every registered entry, ordered by category (in the order the categories first appear), then
-// sort priority, then label.
+// Every registered entry (property values as read when the container was added, when the panel
+// was last shown or when the container reported the change), ordered by category (in the order the
+// categories first appear), then sort priority, then label.
 std::vector<OptionView> Options();
 // Runs the action called `name` (its name or its display name); false (logged) when there is none.
 bool InvokeAction(std::string_view name);

@@ -211,6 +211,9 @@ void SetEntryCode(std::string_view code) {
 void ShowPanel(bool requireEntryCode) {
     ConsoleState& state = State();
     state.awaitingCode = requireEntryCode && !state.entryCode.empty();
+    // The panel shows every value as it is now; later changes come through the notifications.
+    for (Registered& entry : state.containers)
+        ReadAll(entry);
     SetVisible(true);
 }
 
