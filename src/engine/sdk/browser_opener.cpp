@@ -1,5 +1,7 @@
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -10,13 +12,19 @@
 #include "platform/browser.h"
 #include "platform/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 
 bool SpawnDetached(const std::vector<std::string>& arguments) {
     if (arguments.empty())
         return false;
+#ifdef __EMSCRIPTEN__
+    Log::Warning("Browser: this build cannot open " + arguments.back());
+    return false;
+#else
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
@@ -34,6 +42,7 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 BrowserLocal::Launcher& CurrentLauncher() {

@@ -1,9 +1,9 @@
 #pragma once
-// The shipped level scene ("Forest", with the shared canvas: menu, top bar and in-level screen,
-// and the hive with its upgrade view) over a saved record the test chooses, one person far ahead.
-// The screens that the progression buttons lead to can be added as stand-ins under the scene's
-// UIController before it initialises its panels, so that a test can see the menu of a build that
-// has them.
+// The shipped level scene ("Forest", with the shared canvas: menu, top bar, in-level, missions and
+// hive-upgrade screens, and the hive with its upgrade view) over a saved record the test chooses,
+// one person far ahead. The screens that the other progression buttons lead to can be added as
+// stand-ins under the scene's UIController before it initialises its panels, so that a test can
+// see the menu of a build that has them.
 
 #include <initializer_list>
 #include <string>
@@ -31,10 +31,8 @@ public:
 protected:
     void OnOpen() override { ++Opens; }
 };
-// Named like the screens the menu and the top bar look for.
-class UIPanelSkins : public ScreenStandIn<UIPanelSkins> {};
-class UIPanelMissions : public ScreenStandIn<UIPanelMissions> {};
-class UIPanelHiveUpgrade : public ScreenStandIn<UIPanelHiveUpgrade> {};
+// Every screen the menu and the top bar lead to is on the shipped canvas now; a test that needs
+// a screen the canvas lacks names one like ScreenStandIn and adds it in AddScreens.
 
 // What a save record holds for the test.
 struct SavedProgress {
@@ -57,9 +55,8 @@ protected:
         ForestLevelTest::TearDown();
     }
 
-    // Loads the level scene over `saved`; with `screens`, the skins, missions, hive-upgrade and
-    // screens are there too. Runs the first frame, then one more (the menu finishes its
-    // set-up at the end of the first).
+    // Loads the level scene over `saved`; with `screens`, the stand-in screens are there too.
+    // Runs the first frame, then one more (the menu finishes its set-up at the end of the first).
     void LoadMenu(const SavedProgress& saved, bool screens = false) {
         SaveData& save = *SaveMgr::Data;
         save.Level = saved.Level;
@@ -85,9 +82,6 @@ protected:
     static void AddScreens() {
         auto* controller = FindObjectOfType<VeskStudios::UIController>();
         ASSERT_NE(controller, nullptr);
-        AddScreen<UIPanelSkins>(*controller, "UIPanelSkins");
-        AddScreen<UIPanelMissions>(*controller, "UIPanelMissions");
-        AddScreen<UIPanelHiveUpgrade>(*controller, "UIPanelHiveUpgrade");
     }
     template <class T>
     static void AddScreen(VeskStudios::UIController& controller, const std::string& name) {
