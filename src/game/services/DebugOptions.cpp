@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
+#include "game/progression/UnlockMgr.h"
 #include "game/save/SaveField.h"
 #include "game/save/SaveMgr.h"
 #include "platform/application.h"
@@ -151,9 +152,18 @@ void DebugOptions::ResetData() {
 }
 
 void DebugOptions::UnlockSkins() {
-    // The catalogue of skins and hives is the unlock manager's; without it there is nothing to
-    // unlock.
-    Log::Warning("DebugOptions: the game has no unlock catalogue yet; nothing unlocked");
+    // A lookup, not a need: outside a level scene there is no catalogue to unlock from.
+    const UnlockMgr* unlocks = FindObjectOfType<UnlockMgr>();
+    if (!unlocks) {
+        Log::Error("DebugOptions: no unlock catalogue in this scene; nothing unlocked");
+        return;
+    }
+    std::vector<int> skins, hives;
+    for (const UnlockSO& item : unlocks->SkinUnlocks)
+        skins.push_back(item.Id);
+    for (const UnlockSO& item : unlocks->HiveUnlocks)
+        hives.push_back(item.Id);
+    UnlockAll(skins, hives);
 }
 
 void DebugOptions::UnlockAll(const std::vector<int>& skinIds, const std::vector<int>& hiveIds) {

@@ -39,7 +39,7 @@ public:
     bool SaveLogs();
     // A fresh record, saved, and a new start at the boot scene.
     void ResetData();
-    // Unlocks every skin and hive of the catalogue (see UnlockAll).
+    // Unlocks every skin and hive of the level scene's catalogue (UnlockMgr; see UnlockAll).
     void UnlockSkins();
     // The unlock lists become exactly these ids, in order, each once; saved.
     static void UnlockAll(const std::vector<int>& skinIds, const std::vector<int>& hiveIds);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/flow/LevelController.h"
+#include "game/progression/UnlockMgr.h"
 #include "game/services/DebugOptions.h"
 #include "platform/debug_console.h"
 #include "platform/storage.h"
@@ -114,6 +115,24 @@ TEST_F(DebugOptionsTest, UnlockAllLeavesTheFullListsWithoutDuplicates) {
     const auto saved = SaveData::Deserialize(*bytes);
     ASSERT_TRUE(saved.Value);
     EXPECT_EQ(saved.Value->SkinUnlocks, (std::vector<int>{0, 1, 2, 3})) << "saved";
+}
+
+TEST_F(DebugOptionsTest, UnlockSkinsUnlocksTheWholeCatalogueOnce) {
+    LoadMenu({.Level = 2});
+    const UnlockMgr* unlocks = FindObjectOfType<UnlockMgr>();
+    ASSERT_NE(unlocks, nullptr);
+    ASSERT_GT(unlocks->SkinUnlocks.size(), 1u);
+    std::vector<int> skins, hives;
+    for (const UnlockSO& item : unlocks->SkinUnlocks)
+        skins.push_back(item.Id);
+    for (const UnlockSO& item : unlocks->HiveUnlocks)
+        hives.push_back(item.Id);
+    SaveMgr::Record().SkinUnlocks = {skins.back(), 0, skins.back()};
+    ASSERT_TRUE(DebugConsole::InvokeAction("UnlockSkins"));
+    EXPECT_EQ(SaveMgr::Record().SkinUnlocks, skins);
+    EXPECT_EQ(SaveMgr::Record().HiveUnlocks, hives);
+    ASSERT_TRUE(DebugConsole::InvokeAction("UnlockSkins"));
+    EXPECT_EQ(SaveMgr::Record().SkinUnlocks, skins) << "a second run adds nothing";
 }
 
 TEST_F(DebugOptionsTest, AddCurrencyAndResetData) {
