@@ -9,6 +9,10 @@
 #include "game/progression/HiveUpgradeMgr.h"
 #include "game/progression/UpgradeButtonUI.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/DebugOptions.h"
+#include "game/services/VeskGDPR.h"
+#include "game/ui/UIPanelSettings.h"
+#include "platform/debug_console.h"
 
 inline void ResetGameStatics() {
     ResetSingletons();
@@ -19,4 +23,8 @@ inline void ResetGameStatics() {
     RecordingAudio::Instance().Reset();
     HiveUpgradeMgr::InHiveUpgrade = false;
     UpgradeButtonUI::RewardedAdAvailable = nullptr;
+    VeskGDPR::ResetStaticState();
+    VeskStudios::UIPanelSettings::ResetStaticState();
+    DebugOptions::ResetStaticState();
+    DebugConsole::Reset();
 }

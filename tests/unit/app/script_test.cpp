@@ -43,6 +43,9 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"until scene Forest 0", "script:1: until needs a positive timeout in seconds"},
         {"clock 30h", "script:1: clock needs a duration such as +30h, +90m or +45s"},
         {"\n\nrelease now", "script:3: release takes no arguments"},
+        {"debug", "script:1: debug needs the name of a debug console action"},
+        {"debug-set Level",
+         "script:1: debug-set needs the name of a debug console property and a value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;
