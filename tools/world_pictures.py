@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Takes a small picture of every world at the start of its first level and one in flight.
+"""Takes a small picture of every world at the start of its first level.
 
   xvfb-run -a -s "-screen 0 1080x1920x24" tools/world_pictures.py BEELINE_BINARY [OUT_DIR]
 
 Each world is played on a copy of the assets whose level table starts with the world's first
-level; the pictures go to OUT_DIR (default docs/worlds) as WORLD_start.png and WORLD_flight.png.
+level; the pictures go to OUT_DIR (default docs/worlds) as WORLD.png.
 """
 
 import json
@@ -17,10 +17,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SIZE = "270x480"
-SCRIPTS = {
-    "start": "frames 90\n",
-    "flight": "frames 90\ntap 135 200\nautopilot on\nframes 300\n",
-}
+FRAMES = "90"  # the world's first level, in the menu with the hive at the start
 
 
 def main():
@@ -32,7 +29,7 @@ def main():
     first = {}
     for entry in entries:
         first.setdefault(entry["Map"], entry)
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", SDL_AUDIODRIVER="dummy")
     for world, entry in first.items():
         with tempfile.TemporaryDirectory() as tmp:
             assets = Path(tmp) / "assets"
@@ -40,16 +37,12 @@ def main():
             own = json.loads(json.dumps(table))
             own["root"]["components"][0]["Levels"] = [entry] + [e for e in entries if e is not entry]
             (assets / "data" / "levels.json").write_text(json.dumps(own))
-            for kind, script in SCRIPTS.items():
-                script_file = Path(tmp) / f"{kind}.txt"
-                script_file.write_text(script)
-                data = Path(tmp) / f"data_{kind}"
-                picture = out / f"{world}_{kind}.png"
-                subprocess.run([str(binary), "--data-dir", str(data), "--seed", "3", "--size",
-                                SIZE, "--script", str(script_file), "--screenshot", str(picture)],
-                               check=True, env=dict(env, BEELINE_ASSETS=str(assets)),
-                               stdout=subprocess.DEVNULL)
-                print(picture)
+            picture = out / f"{world}.png"
+            subprocess.run([str(binary), "--data-dir", str(Path(tmp) / "data"), "--seed", "3",
+                             "--size", SIZE, "--frames", FRAMES, "--screenshot", str(picture)],
+                            check=True, env=dict(env, BEELINE_ASSETS=str(assets)),
+                            stdout=subprocess.DEVNULL, timeout=120)
+            print(picture)
 
 
 if __name__ == "__main__":

@@ -157,9 +157,8 @@ TEST_F(TemplatesTest, EveryLevelStartsWithItsMarkerAndHoldsWellFormedActors) {
         }
     }
     // Trains run in the subway world's scene, not in a level's content.
-    EXPECT_EQ(kinds,
-              (std::set<std::string>{"Collectible", "Enemy", "Explode", "LoopActivator", "Obstacle",
-                                     "Patrol"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"Collectible", "Enemy", "Explode", "LoopActivator",
+                                            "Obstacle", "Patrol"}));
 }
 
 TEST_F(TemplatesTest, TheFirstLevelIsThreePeopleAheadOfTheStartAndNothingElse) {
