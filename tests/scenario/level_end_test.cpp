@@ -36,7 +36,7 @@ protected:
 TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     const RunResult run = Run(std::string(kLaunch) +
                               "autopilot on\nuntil panel UIPanelWin open 60\n"
-                              "seconds 3.5\ndump " +
+                              "seconds 4\ndump " +
                               Path("won.json") +
                               "\n"
                               "tap-ui NextButton\ntap-ui NextButton\n"
@@ -54,6 +54,9 @@ TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     EXPECT_EQ(won.at("save").at("Currency"), 10 * eliminated - 5 * wrong + 10);
     EXPECT_EQ(won.at("save").at("Level"), 1);
     EXPECT_EQ(TextOf(won, "Label"), "NEXT");  // the button shows once the reward is paid
+    // Before it, a new save's first win fills half the unlock bar.
+    EXPECT_EQ(TextOf(won, "UnlockPercentText"), "50%");
+    EXPECT_EQ(won.at("save").at("UnlockProgress"), 0.5);
 
     const nlohmann::json next = Dump();
     EXPECT_EQ(next.at("state"), "MenuState");

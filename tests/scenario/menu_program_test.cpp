@@ -94,7 +94,10 @@ TEST_F(MenuProgram, TheMenuOfEachLevelShowsItsLabelAndTheButtonsItHasIntroduced)
     for (const Case& c : {Case{0, "LEVEL 1", false, false}, Case{1, "LEVEL 2", true, false},
                           Case{7, "LEVEL 8", true, true}, Case{11, "LEVEL 12", true, false}}) {
         SCOPED_TRACE(c.label);
-        Saved([&](SaveData& save) { save.Level = c.level; });
+        Saved([&](SaveData& save) {
+            save.Level = c.level;
+            save.SpeedUpgrade = save.BaseUpgrade = 1;  // no tutorial hint hides the menu
+        });
         ASSERT_EQ(Run(""), 0) << errors_;
         const nlohmann::json dump = Dump();
         EXPECT_EQ(dump.at("panels").at("UIPanelMenu"), true);

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "backends/frame_driver.h"
+#include "backends/game_window.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/scene/engine.h"
 
 struct SDL_Window;
 class SdlAudio;
 
-class SdlBackend final : public FrameDriver {
+class SdlBackend final : public GameWindow {
 public:
     struct Options {
         int Width = 540;  // window size in pixels
@@ -59,15 +59,14 @@ public:
     void Frame() override;
     int FramesRun() const override { return frames_; }
     double RealTime() const override { return realTime_; }
-    bool Interactive() const override { return true; }
     bool CloseRequested() const override { return closeRequested_; }
 
     // Writes the last frame drawn as a PNG file.
-    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    bool SaveScreenshot(const std::string& path, std::string& error) const override;
     // The last frame drawn: RGBA, top row first.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // A short pulse of the screen's edges (the desktop's stand-in for a haptic tap).
-    void Pulse(float strength);
+    void Pulse(float strength) override;
     // The sound output; nullptr when the window plays no sound.
     SdlAudio* Audio() const { return audio_.get(); }
 

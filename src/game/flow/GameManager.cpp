@@ -13,6 +13,7 @@
 #include "game/level/PlayerController.h"
 #include "game/level/StartHive.h"
 #include "game/level/Target.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
@@ -136,6 +137,7 @@ void GameManager::EliminateTarget(Target* target) {
     } else if (correct && !BonusLevel) {
         GetNewTarget();
     }
+    MissionController::AddProgress(MissionType::ENEMYKILLED, 1);
     OnTargetEliminated.Invoke(correct);
 }
 
@@ -200,6 +202,7 @@ void GameManager::SkipLevel() {
 void GameManager::CollectKey() {
     SaveData& save = Save();
     save.KeysCollected += 1;
+    MissionController::AddProgress(MissionType::COLLECTKEYS, 1);
     if (save.KeysCollected > 2) {
         save.KeysCollected = 3;
         GiveKeyUnlock = true;
@@ -235,6 +238,7 @@ int GameManager::GetCurrencyReward() {
     if (VIPLevel && EliminatedTargetsCount >= AllTargetsCount) {
         const float vipBonus = static_cast<float>(GetBonusReward()) * 1.5f;
         reward += Mathf::RoundToInt(vipBonus);
+        MissionController::AddProgress(MissionType::VIPKILLED, 1);
     }
     if (Save().CurrentHive == 1) {
         const float withHive = static_cast<float>(reward) * 1.25f;
@@ -253,6 +257,7 @@ int GameManager::GetBonusReward() const {
 }
 
 void GameManager::GiveUpgrade(UpgradeType type) {
+    MissionController::AddProgress(MissionType::UPGRADE, 1);
     SaveData& save = Save();
     switch (type) {
         case UpgradeType::Energy:

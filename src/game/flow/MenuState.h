@@ -7,6 +7,8 @@
 
 class MenuState : public State {
 public:
+    // Restores the time scale and the menu blur; at the end of the frame, the upgrade hint (level
+    // 1 before any speed or sting upgrade) or the hive hint (level 11 before any hive upgrade).
     Routine EnterState() override;
     Routine ExitState() override;
     // Requests the game state when the pointer went down this frame outside the user interface

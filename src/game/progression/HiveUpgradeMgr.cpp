@@ -3,6 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/TutorialMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelMenu.h"
 #include "platform/analytics.h"
@@ -53,6 +54,8 @@ Transform* HiveUpgradeMgr::CameraArm() {
 void HiveUpgradeMgr::OpenHive() {
     if (_viewOpen)
         return;
+    if (TutorialMgr* hints = TutorialMgr::Instance())
+        hints->CloseHiveUpgrade();
     Transform* arm = CameraArm();
     if (!arm) {
         Log::Error("HiveUpgradeMgr: the main camera hangs on no camera arm; no close-up");

@@ -4,9 +4,11 @@
 
 #include "game/flow/GameManager.h"
 #include "game/progression/HiveUpgradeMgr.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/ButtonLock.h"
 #include "game/ui/UIPanelGame.h"
+#include "game/ui/UIPanelSkins.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -57,7 +59,7 @@ void UIPanelMenu::Init(UIController& uiController) {
     }
     if (SkinsButton) {
         if (UIController::FindPanel("UIPanelSkins")) {
-            SkinsButton->OnClick().AddListener(*this, [] { OpenScreen("UIPanelSkins"); });
+            SkinsButton->OnClick().AddListener(*this, [] { UIPanelSkins::Open(); });
         } else {
             Hide(SkinsButton);
         }
@@ -105,6 +107,8 @@ void UIPanelMenu::HideCurrentLevel() {
 
 Routine UIPanelMenu::DelayCheck() {
     co_await EndOfFrame();
+    if (MissionController* missions = MissionController::Instance())
+        ShowMissionsNews(*missions);
     HandleHiveButton();
 }
 
@@ -152,6 +156,19 @@ void UIPanelMenu::OpenMissionPanel() {
     if (GameObject* marker = NewMissionsMarker())
         marker->SetActive(false);
     OpenScreen("UIPanelMissions");
+}
+
+void UIPanelMenu::ShowMissionsNews(MissionController& missions) {
+    GameObject* badge = MissionsBadge();
+    if (badge && missions.IsMissionClaimable())
+        badge->SetActive(true);
+    if (missions.Refreshed) {
+        if (badge)
+            badge->SetActive(true);
+        if (GameObject* marker = NewMissionsMarker())
+            marker->SetActive(true);
+        missions.Refreshed = false;
+    }
 }
 
 GameObject* UIPanelMenu::MissionsBadge() const {

@@ -28,6 +28,8 @@ class Button;
 class ButtonLock;
 class Text;
 
+class MissionController;
+
 namespace VeskStudios {
 
 class UIPanelMenu : public UIPanel<UIPanelMenu> {
@@ -55,7 +57,8 @@ public:
     void HideCurrentLevel();
     // Shows the hive button for the current level: hidden, locked or leading to the hive view.
     void HandleHiveButton();
-    // At the end of the first frame, once every component of the scene exists: the hive button.
+    // At the end of the first frame, once every component of the scene exists: the missions badge
+    // and marker, and the hive button.
     Routine DelayCheck();
     // The hive button's handler: the in-level screen and the menu close, the hive upgrade view
     // opens and the button's badge goes off.
@@ -72,6 +75,8 @@ private:
     GameObject* MissionsBadge() const;
     // The badge's new-missions marker, or nullptr.
     GameObject* NewMissionsMarker() const;
+    // The badge while a mission can be claimed; badge and marker once after each new set.
+    void ShowMissionsNews(MissionController& missions);
 };
 
 }  // namespace VeskStudios

@@ -140,6 +140,55 @@ TEST_F(ValidateLevelsTest, EachFaultIsReportedAgainstItsFile) {
              }
          },
          "missing template prefabs/barrels.json"},
+        {"a catalogued skin without a model", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             table["root"]["components"][0]["SkinUnlocks"].push_back(
+                 {{"Id", 6}, {"Type", "Skin"}, {"Name", "Gold"}, {"Desc", "Shiny"}});
+         },
+         "skin 6 (\"Gold\") has no model: the bee has 6 skin models"},
+        {"skin 2 left out of the catalogue", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             auto& skins = table["root"]["components"][0]["SkinUnlocks"];
+             skins.erase(skins.begin() + 1);
+         },
+         "skin 2, the first unlock of a new game, is not in SkinUnlocks"},
+        {"a hive listed as a skin", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             table["root"]["components"][0]["HiveUnlocks"][2]["Type"] = "Skin";
+         },
+         "in HiveUnlocks is of the other kind"},
+        {"a skin model without a record", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             auto& skins = table["root"]["components"][0]["SkinUnlocks"];
+             skins.erase(skins.end() - 1);
+         },
+         "skin model 5 of the bee has no record"},
+        {"the preview stage short of a hive", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") != "TargetCamera")
+                     continue;
+                 for (auto& group : object["children"]) {
+                     if (group.value("name", "") == "Hives")
+                         group["children"].erase(group["children"].end() - 1);
+                 }
+             }
+         },
+         "the preview stage has 5 hive models, the hive has 6"},
+        {"a hive without a button on the skins screen", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             // The canvas of this scene leaves out the fifth hive's button.
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "UIController")
+                     object["children"][0]["overrides"] = {{{"path",
+                                                             "UIPanelSkins/ScrollSnapper/"
+                                                             "Viewport/Content/HivesPage/"
+                                                             "HiveItem5"},
+                                                            {"component", "SkinSelectButton"},
+                                                            {"Id", 4}}};
+             }
+         },
+         "skins screen: no button for HIVES item 5"},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

@@ -38,7 +38,7 @@ protected:
 TEST_P(LayoutTest, TheMenuFitsTheScreenAndKeepsClearOfTheInLevelScreen) {
     const auto [width, height] = GetParam();
     engine_->SetScreenSize(width, height);
-    LoadMenu({.Level = 11, .Currency = 999999}, true);
+    LoadMenu({.Level = 11, .Currency = 999999, .BaseUpgrade = 1}, true);
     Canvas::ForceUpdateCanvases();
     const float scale = Scale();
 

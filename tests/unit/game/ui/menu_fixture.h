@@ -1,9 +1,9 @@
 #pragma once
-// The shipped level scene ("Forest", with the shared canvas: menu, top bar and in-level screen,
-// and the hive with its upgrade view) over a saved record the test chooses, one person far ahead.
-// The screens that the progression buttons lead to can be added as stand-ins under the scene's
-// UIController before it initialises its panels, so that a test can see the menu of a build that
-// has them.
+// The shipped level scene ("Forest", with the shared canvas: menu, top bar, in-level, missions and
+// hive-upgrade screens, and the hive with its upgrade view) over a saved record the test chooses,
+// one person far ahead. The screens that the other progression buttons lead to can be added as
+// stand-ins under the scene's UIController before it initialises its panels, so that a test can
+// see the menu of a build that has them.
 
 #include <initializer_list>
 #include <string>
@@ -32,9 +32,6 @@ protected:
     void OnOpen() override { ++Opens; }
 };
 // Named like the screens the menu and the top bar look for.
-class UIPanelSkins : public ScreenStandIn<UIPanelSkins> {};
-class UIPanelMissions : public ScreenStandIn<UIPanelMissions> {};
-class UIPanelHiveUpgrade : public ScreenStandIn<UIPanelHiveUpgrade> {};
 class UIPanelSettings : public ScreenStandIn<UIPanelSettings> {};
 
 // What a save record holds for the test.
@@ -58,8 +55,8 @@ protected:
         ForestLevelTest::TearDown();
     }
 
-    // Loads the level scene over `saved`; with `screens`, the skins, missions, hive-upgrade and
-    // settings screens are there too. Runs the first frame, then one more (the menu finishes its
+    // Loads the level scene over `saved`; with `screens`, the skins and settings screens are there
+    // too. Runs the first frame, then one more (the menu finishes its
     // set-up at the end of the first).
     void LoadMenu(const SavedProgress& saved, bool screens = false) {
         SaveData& save = *SaveMgr::Data;
@@ -86,9 +83,6 @@ protected:
     static void AddScreens() {
         auto* controller = FindObjectOfType<VeskStudios::UIController>();
         ASSERT_NE(controller, nullptr);
-        AddScreen<UIPanelSkins>(*controller, "UIPanelSkins");
-        AddScreen<UIPanelMissions>(*controller, "UIPanelMissions");
-        AddScreen<UIPanelHiveUpgrade>(*controller, "UIPanelHiveUpgrade");
         AddScreen<UIPanelSettings>(*controller, "UIPanelSettings");
     }
     template <class T>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ui/UIPanelGame.h"
+#include "game/ui/UIPanelSkins.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -36,7 +37,9 @@ TEST_F(MenuTest, EachLevelShowsTheFeaturesIntroducedSoFar) {
     };
     for (const Gate& g : gates) {
         SCOPED_TRACE("level index " + std::to_string(g.level));
-        ASSERT_NO_FATAL_FAILURE(LoadMenu({.Level = g.level}, true));
+        // One upgrade of each kind bought: no tutorial hint hides the menu's widgets.
+        ASSERT_NO_FATAL_FAILURE(
+            LoadMenu({.Level = g.level, .SpeedUpgrade = 1, .BaseUpgrade = 1}, true));
         EXPECT_TRUE(Shown("CurrentLevelText"));
         EXPECT_TRUE(Shown("StartText"));
         EXPECT_EQ(Shown("UpgradeButtons"), g.upgrades);
@@ -69,12 +72,13 @@ TEST_F(MenuTest, TheHiveButtonIsInvisibleUntilTheMenuHasDecidedItsState) {
 }
 
 TEST_F(MenuTest, ButtonsWhoseScreensTheSceneLacksStayHidden) {
-    LoadMenu({.Level = 11, .Currency = 5000});
+    LoadMenu({.Level = 11, .Currency = 5000, .BaseUpgrade = 1});
     EXPECT_TRUE(Shown("UpgradeButtons"));
-    EXPECT_FALSE(Shown("SkinsButton"));
-    EXPECT_FALSE(Shown("MissionsButton"));
-    EXPECT_FALSE(Shown("HiveButton")) << "the close-up would have no way back";
+    EXPECT_TRUE(Shown("SkinsButton")) << "the shipped canvas holds the skins screen";
     EXPECT_FALSE(Shown("SettingsButton"));
+    // The shipped canvas has the missions and hive-upgrade screens.
+    EXPECT_TRUE(Shown("MissionsButton"));
+    EXPECT_TRUE(Shown("HiveButton"));
 
     LoadMenu({.Level = 7});
     EXPECT_TRUE(Shown("HiveButton")) << "the padlock leads nowhere anyway";
@@ -87,7 +91,7 @@ TEST_F(MenuTest, TheLockedHiveButtonDoesNothing) {
     Frames(3);
     EXPECT_TRUE(menu_->GetGameObject().ActiveSelf());
     EXPECT_FALSE(HiveUpgradeMgr::InHiveUpgrade);
-    EXPECT_EQ(Opens<UIPanelHiveUpgrade>(), 0);
+    EXPECT_FALSE(Shown("UIPanelHiveUpgrade"));
     EXPECT_EQ(machine_->CurrentState, &machine_->MenuState) << "a tap on a button is no start";
 }
 
@@ -99,7 +103,7 @@ TEST_F(MenuTest, AnAffordableHiveUpgradeLightsTheBadgeAndTheButtonOpensTheView) 
     EXPECT_TRUE(Shown("NotifyButton"));
     TapUi("HiveButton");
     EXPECT_FALSE(menu_->GetGameObject().ActiveSelf()) << "the menu gives way";
-    EXPECT_EQ(Opens<UIPanelHiveUpgrade>(), 1);
+    EXPECT_TRUE(Shown("UIPanelHiveUpgrade"));
     EXPECT_TRUE(HiveUpgradeMgr::InHiveUpgrade);
     EXPECT_FALSE(Named("NotifyButton")->ActiveSelf()) << "the badge goes off";
     Frames(3);
@@ -111,12 +115,16 @@ TEST_F(MenuTest, TheSkinsAndMissionsButtonsLeadToTheirScreens) {
     ASSERT_TRUE(Shown("Badge"));
     Named("NewMarker")->SetActive(true);
     TapUi("MissionsButton");
-    EXPECT_EQ(Opens<UIPanelMissions>(), 1);
+    EXPECT_TRUE(Shown("UIPanelMissions"));
     EXPECT_FALSE(Named("Badge")->ActiveSelf());
     EXPECT_FALSE(Named("NewMarker")->ActiveSelf());
+    TapUi("CloseButton");  // back to the menu
+    EXPECT_TRUE(menu_->GetGameObject().ActiveSelf());
 
     TapUi("SkinsButton");
-    EXPECT_EQ(Opens<UIPanelSkins>(), 1);
+    const auto* skins = FindObjectOfType<VeskStudios::UIPanelSkins>(true);
+    ASSERT_NE(skins, nullptr);
+    EXPECT_TRUE(skins->GetGameObject().ActiveSelf());
     EXPECT_EQ(machine_->CurrentState, &machine_->MenuState);
 }
 
