@@ -34,7 +34,7 @@ protected:
     ProgramRun PlayAll(std::size_t levels, int seed) {
         std::ostringstream script;
         for (std::size_t i = 0; i < levels; ++i) {
-            script << "until state MenuState 20\nframes 2\ntap-ui StartText\nautopilot on\n"
+            script << "until state MenuState 20\nframes 2\ntap 540 960\nautopilot on\n"
                    << "until panel UIPanelWin open 180\n"
                    << "dump " << Path("won_" + std::to_string(i) + ".json") << "\n"
                    << "seconds 6\ntap-ui NextButton\n";
