@@ -75,15 +75,16 @@ test('the node build plays the first level exactly as the desktop build', () => 
   const nodeDump = dump(node);
   assert.equal(nativeDump.state, 'EndState', 'the level did not end');
   assert.equal(nativeDump.game.EliminatedTargetsCount, nativeDump.game.AllTargetsCount);
-  // The one thing allowed to differ: a ragdoll's hit sound is as loud as the hit was hard, and
-  // the bodies' speeds after a chain of joint solves differ in their last digits between the two
-  // builds' maths libraries. What is heard, and when, must be the same; volumes and pitches may
-  // differ by less than a thousandth (far below what an ear tells apart).
+  // The one thing allowed to differ: sounds whose loudness follows physics (a ragdoll's hit is
+  // as loud as the hit was hard; a loop's level glides with a body's speed), and the bodies'
+  // speeds after a chain of joint solves differ in their last digits between the two builds'
+  // maths libraries, which a glide carries on. What is heard, and when, must be the same;
+  // pitches may differ by less than a thousandth, volumes by less than 0.05.
   const near = (sounds, like) => sounds.map((s, i) => {
     const o = like[i];
     if (!o) return s;
-    const close = (key) => (Math.abs(s[key] - o[key]) < 1e-3 ? o[key] : s[key]);
-    return { ...s, volume: close('volume'), pitch: close('pitch') };
+    const close = (key, within) => (Math.abs(s[key] - o[key]) < within ? o[key] : s[key]);
+    return { ...s, volume: close('volume', 0.05), pitch: close('pitch', 1e-3) };
   });
   if (nodeDump.audio && nativeDump.audio) {
     nodeDump.audio.played = near(nodeDump.audio.played, nativeDump.audio.played);
