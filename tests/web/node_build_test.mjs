@@ -68,9 +68,11 @@ test('the node build plays the first level exactly as the desktop build', () => 
   assert.equal(native.run.status, 0, native.run.stderr.slice(-3000));
   assert.equal(node.run.status, 0, node.run.stderr.slice(-3000));
 
-  // Each run has a data folder of its own: where a log line names it, it is the only difference
-  // there may be. Nothing else is taken out.
-  const dump = (run) => JSON.parse(readFileSync(join(run.folder, 'dump.json'), 'utf8').split(run.data).join('<data>'));
+  // Each run has a data folder of its own, and its own wall clock (the missions' expiry is a day
+  // after the start): where a log line names the folder or a time, those are the only
+  // differences there may be. Nothing else is taken out.
+  const clockTime = /\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z?/g;
+  const dump = (run) => JSON.parse(readFileSync(join(run.folder, 'dump.json'), 'utf8').split(run.data).join('<data>').replace(clockTime, '<time>'));
   const nativeDump = dump(native);
   const nodeDump = dump(node);
   assert.equal(nativeDump.state, 'EndState', 'the level did not end');
@@ -103,7 +105,13 @@ test('the node build plays the first level exactly as the desktop build', () => 
   assert.ok('Save_v10.Data' in nativeFiles, Object.keys(nativeFiles).join(', '));
   assert.deepEqual(Object.keys(nodeFiles).sort(), Object.keys(nativeFiles).sort());
   for (const [name, bytes] of Object.entries(nativeFiles)) {
-    assert.ok(bytes.equals(nodeFiles[name]), `${name} differs`);
+    if (name.endsWith('.json')) {
+      // Stored settings hold the missions' expiry, a time of each run's own clock.
+      const text = (b) => b.toString('utf8').replace(clockTime, '<time>');
+      assert.equal(text(nodeFiles[name]), text(bytes), `${name} differs`);
+    } else {
+      assert.ok(bytes.equals(nodeFiles[name]), `${name} differs`);
+    }
   }
 });
 
