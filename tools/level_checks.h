@@ -42,6 +42,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
+#include "world_checks.h"
 
 namespace level_checks {
 
@@ -424,6 +425,44 @@ inline void CheckLevelInScene(Report& report, Engine& engine, int index, const s
     Log::Clear();
 }
 
+// The world rules (world_checks.h): references, pools, every world reached, bounds and progress
+// marks, with each world scene loaded once at the first level played in it.
+inline void CheckWorlds(Report& report, Engine& engine, const LevelController& catalogue,
+                        const std::string& assetsFolder) {
+    const auto add = [&](const std::string& file, const std::string& what) {
+        report.Add(file, what);
+    };
+    world_checks::CheckReferences(assetsFolder, add);
+    std::set<std::string> reached;
+    std::size_t largest = 0;
+    for (const LevelController::Level& entry : catalogue.Levels) {
+        reached.insert(std::string(ToString(entry.Map)));
+        if (entry.TargetPrefab) {
+            largest =
+                std::max(largest, entry.TargetPrefab->GetComponentsInChildren<Target>(true).size());
+        }
+    }
+    world_checks::CheckTableReachesEveryWorld(assetsFolder, reached, add);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < catalogue.Levels.size(); ++i) {
+        const std::string scene(ToString(catalogue.Levels[i].Map));
+        const std::string file = "scenes/" + scene + ".json";
+        if (scene.empty() || !seen.insert(scene).second ||
+            !std::filesystem::is_regular_file(std::filesystem::path(assetsFolder) / file))
+            continue;
+        SaveMgr::Data->Level = static_cast<int>(i);
+        SceneManager::LoadScene(scene);
+        engine.Frame(1.0 / 60.0);
+        engine.Frame(1.0 / 60.0);
+        if (SceneManager::ActiveSceneName() != scene)
+            continue;
+        if (const GameObject* start = GameObject::Find("StartingObjects"))
+            world_checks::CheckBounds(file, start->GetTransform().Position(), add);
+        world_checks::CheckProgressMarks(file, largest, add);
+        Log::Clear();
+    }
+}
+
 }  // namespace detail
 
 // Checks the content of `assetsFolder` on an engine of its own, with a temporary persistent data
@@ -488,6 +527,8 @@ inline std::vector<Problem> CheckContent(const std::string& assetsFolder) {
                                           std::string(ToString(entry.Map)), names[i], unlocks,
                                           faultyScenes, reportedErrors, checkedScenes);
         }
+        if (catalogue)
+            detail::CheckWorlds(report, engine, *catalogue, assetsFolder);
         engine.Shutdown();
         report.TakeLoggedErrors("(shutdown)");
     }

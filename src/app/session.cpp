@@ -6,6 +6,7 @@
 #include "engine/scene/lifecycle.h"
 #include "engine/sdk/local_ads.h"
 #include "platform/clock.h"
+#include "platform/debug_console.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -228,6 +229,20 @@ FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& erro
         }
     } else if (verb == "dump") {
         co_return WriteDump(command.Args[0], error);
+    } else if (verb == "debug" || verb == "debug-set") {
+        // A debug console entry by its name or display name, which may hold spaces.
+        const std::size_t nameWords = command.Args.size() - (verb == "debug-set" ? 1 : 0);
+        std::string name;
+        for (std::size_t i = 0; i < nameWords; ++i)
+            name += (i ? " " : "") + command.Args[i];
+        const bool done = verb == "debug" ? DebugConsole::InvokeAction(name)
+                                          : DebugConsole::SetProperty(name, command.Args.back());
+        if (!done) {
+            error = verb == "debug" ? "no debug console action '" + name + "'"
+                                    : "the debug console property '" + name + "' refused '" +
+                                          command.Args.back() + "'";
+            co_return false;
+        }
     }
     co_return true;
 }
@@ -249,6 +264,15 @@ nlohmann::json Session::Dump() const {
         introspection_.Analytics ? introspection_.Analytics() : nlohmann::json::array();
     dump["ads"] = introspection_.Ads ? introspection_.Ads() : nlohmann::json::array();
     dump["audio"] = OrNull(introspection_.Audio);
+    auto& console = dump["debugConsole"] = nlohmann::json::object();
+    console["visible"] = DebugConsole::IsPanelVisible();
+    auto& options = console["options"] = nlohmann::json::array();
+    for (const DebugConsole::OptionView& option : DebugConsole::Options()) {
+        options.push_back({{"category", option.Category},
+                           {"label", option.Label},
+                           {"action", option.IsAction},
+                           {"value", option.Value}});
+    }
     auto& log = dump["log"] = nlohmann::json::array();
     for (const auto& entry : Log::Entries()) {
         log.push_back({{"level", ToString(entry.Level)}, {"text", entry.Text}});

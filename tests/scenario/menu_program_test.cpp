@@ -17,7 +17,8 @@
 
 namespace {
 
-const char* kBootToMenu = "until scene Forest 5\nuntil state MenuState 5\nframes 2\n";
+// Every level boots into its own world; the menu is up once the state machine is in the menu state.
+const char* kBootToMenu = "until state MenuState 10\nframes 2\n";
 
 class MenuProgram : public ::testing::Test {
 protected:

@@ -116,7 +116,7 @@ TEST_F(Missions, AStartAfterTheExpiryDrawsThreeDistinctMissionsForAnotherDay) {
     Stop();
     Clock::Advance(TimeSpan(30, 0, 0));  // what the automation's "clock +30h" does
     Start();
-    ASSERT_TRUE(UntilScene("Forest"));
+    ASSERT_TRUE(UntilScene("Suburb"));  // the world of the seventh level
 
     const std::vector<int> ids = SavedIds();
     ASSERT_EQ(ids.size(), 3u);

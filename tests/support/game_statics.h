@@ -19,6 +19,10 @@
 #include "game/services/CrossPromoView.h"
 #include "game/services/InAppReview.h"
 #include "platform/log.h"
+#include "game/services/DebugOptions.h"
+#include "game/services/VeskGDPR.h"
+#include "game/ui/UIPanelSettings.h"
+#include "platform/debug_console.h"
 
 inline void ResetGameStatics() {
     ResetSingletons();
@@ -39,4 +43,8 @@ inline void ResetGameStatics() {
     Log::ClearSecrets();
     HiveUpgradeMgr::InHiveUpgrade = false;
     UpgradeButtonUI::RewardedAdAvailable = nullptr;
+    VeskGDPR::ResetStaticState();
+    VeskStudios::UIPanelSettings::ResetStaticState();
+    DebugOptions::ResetStaticState();
+    DebugConsole::Reset();
 }

@@ -27,6 +27,7 @@
 
 struct SDL_Window;
 class SdlAudio;
+class DebugOverlay;
 
 class SdlBackend final : public GameWindow {
 public:
@@ -85,6 +86,10 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<render::FrameRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<DebugOverlay> overlay_;  // the debug console's panel, when it can start
+    // The last frame with the console's panel on it (top row first), while the panel is shown:
+    // the renderer's own frame does not hold the panel.
+    std::vector<std::uint8_t> overlayFrame_;
     int width_ = 0, height_ = 0;  // drawable size in pixels
 
     bool held_ = false;

@@ -12,6 +12,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/CPEAnalytics.h"
 #include "game/services/CrossPromoView.h"
+#include "game/services/VeskGDPR.h"
 #include "platform/analytics.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -85,9 +86,25 @@ void AdManager::Init() {
     sdk.InitializeSdk();
 }
 
+void AdManager::OnCreate() {
+    VeskGDPR::OnOpen.Subscribe(*this, [this] { HideBanner(); });
+    VeskGDPR::OnClosed.Subscribe(*this, [this] { ShowBanner(); });
+}
+
 void AdManager::OnSdkInitialized(const AdSdkConfiguration& configuration) {
     Log::Info(std::string("AdManager: ad SDK initialised; consent dialog ") +
               ToString(configuration.ConsentState));
+    switch (configuration.ConsentState) {
+        case ConsentDialogState::Applies:
+            VeskGDPR::Initialize(VeskGDPR::UserStatus::Applies);
+            break;
+        case ConsentDialogState::DoesNotApply:
+            VeskGDPR::Initialize(VeskGDPR::UserStatus::DoesNotApply);
+            break;
+        default:
+            VeskGDPR::Initialize(VeskGDPR::UserStatus::Unknown);
+            break;
+    }
     OnAdSdkInitialized.Invoke();
     Setup();
 }
@@ -228,7 +245,7 @@ void AdManager::InitializeBannerAds() {
 }
 
 void AdManager::ShowBanner() {
-    if (_bannerShowing)
+    if (VeskGDPR::Active() || _bannerShowing)
         return;
     _bannerShowing = true;
     Ads::Mediation().ShowBanner(_bannerAdUnitId);

@@ -36,7 +36,7 @@ public:
                         std::function<void()> onRewardFailed = {});
     // Whether a rewarded ad is loaded and ready to show.
     bool IsRewardedAvailable() const;
-    // Shows the bottom banner unless it is showing already.
+    // Shows the bottom banner unless it is showing already or the consent prompt is on screen.
     void ShowBanner();
     // Hides the banner, whether or not it was showing.
     void HideBanner();
@@ -60,6 +60,10 @@ public:
     // Forgets the instance and the subscribers of OnAdSdkInitialized, as a new start of the
     // application would.
     static void ResetStaticState();
+
+protected:
+    // Before Init: the banner steps aside while the consent prompt is on screen.
+    void OnCreate() override;
 
 private:
     void Init();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/services/VeskGDPR.h"
 #include "platform/ads.h"
 #include "platform/log.h"
 #include "platform/screen.h"
@@ -84,7 +85,7 @@ void CrossPromoView::ShowCrossPromo() {
 
 void CrossPromoView::ShowCrossPromo(float xPercentage, float yPercentage, float widthPercentage,
                                     float heightPercentage, float rotation) {
-    if (_active)
+    if (_active || VeskGDPR::Active())
         return;
     GetGameObject().SetActive(true);
     SetEnabled(true);
@@ -134,6 +135,14 @@ void CrossPromoView::ModifyPlaceholderImage() {
 
 void CrossPromoView::OnCreate() {
     _Singleton = this;
+    VeskGDPR::OnOpen.Subscribe(*this, [this] {
+        _CrossPromoWasOpen = _active;
+        Hide();
+    });
+    VeskGDPR::OnClosed.Subscribe(*this, [this] {
+        if (_CrossPromoWasOpen)
+            Show();
+    });
     rectTransform = GetComponent<RectTransform>();
 }
 

@@ -7,6 +7,7 @@
 #include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
+#include "game/services/VeskGDPR.h"
 #include "game/ui/ButtonLock.h"
 #include "game/ui/UIPanelGame.h"
 #include "game/ui/UIPanelSkins.h"
@@ -111,10 +112,11 @@ Routine UIPanelMenu::DelayCheck() {
     if (MissionController* missions = MissionController::Instance())
         ShowMissionsNews(*missions);
     HandleHiveButton();
-    if (CurrentLevel() >= 2) {
-        if (AdManager* ads = AdManager::Instance())
-            ads->ShowCrossPromo();
-    }
+    AdManager* ads = AdManager::Instance();
+    if (ads && CurrentLevel() >= 2)
+        ads->ShowCrossPromo();
+    if (ads && VeskGDPR::Active())
+        ads->HideCrossPromo();
 }
 
 void UIPanelMenu::HandleHiveButton() {

@@ -46,6 +46,9 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"ads fill maybe", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
         {"ads outcome skip", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
         {"ads", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
+        {"debug", "script:1: debug needs the name of a debug console action"},
+        {"debug-set Level",
+         "script:1: debug-set needs the name of a debug console property and a value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;

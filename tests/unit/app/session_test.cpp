@@ -11,6 +11,7 @@
 #include "app/engine_modules.h"
 #include "app/session.h"
 #include "backends/headless/headless_backend.h"
+#include "platform/debug_console.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/time.h"
@@ -99,6 +100,50 @@ TEST_F(SessionTest, ScriptErrorsStopBeforeTheRun) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("script:2: unknown command 'fly'"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(root_ / "dump.json"));
+}
+
+// A console container of two entries whose names hold spaces.
+class Counter : public DebugConsole::OptionContainer {
+public:
+    int Presses = 0;
+    int Step = 1;
+    std::vector<DebugConsole::OptionAction> Actions() override {
+        return {{"Press", "Test", "Press Me", 0, [this] { Presses += Step; }}};
+    }
+    std::vector<DebugConsole::OptionProperty> Properties() override {
+        DebugConsole::OptionProperty step;
+        step.Name = "Step";
+        step.DisplayName = "Step Size";
+        step.Get = [this] { return std::to_string(Step); };
+        step.Set = [this](std::string_view text) {
+            if (text != "2" && text != "3")
+                return false;
+            Step = text[0] - '0';
+            return true;
+        };
+        return {step};
+    }
+};
+
+TEST_F(SessionTest, DebugCommandsReachTheConsoleByName) {
+    Counter counter;
+    DebugConsole::AddOptionContainer(counter);
+    EXPECT_EQ(Run("debug Press\ndebug-set Step Size 3\ndebug Press Me\n"), 0);
+    EXPECT_EQ(counter.Presses, 4);
+    EXPECT_EQ(Dump()["debugConsole"]["options"][1]["value"], "3");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run("debug Jump\n"), 1);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("script:1: no debug console action 'Jump'"),
+        std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run("debug-set Step 9\n"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "script:1: the debug console property 'Step' refused '9'"),
+              std::string::npos);
+    EXPECT_EQ(counter.Step, 3);
+    DebugConsole::Reset();
 }
 
 TEST_F(SessionTest, TapOnNothingNamedIsAnError) {

@@ -97,6 +97,49 @@ TEST_F(ValidateLevelsTest, EachFaultIsReportedAgainstItsFile) {
              }
          },
          "skin models, the bee has"},
+        {"a world without walls", "scenes/Snow.json",
+         [](nlohmann::json& scene) {
+             auto& objects = scene["objects"];
+             for (auto it = objects.begin(); it != objects.end(); ++it) {
+                 if (it->value("name", "") == "Bounds") {
+                     objects.erase(it);
+                     break;
+                 }
+             }
+         },
+         "the world is open"},
+        {"an emoji the sprite sheet lacks", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "Effects")
+                     object["components"][1]["Emojis"].push_back("emoji_dizzy");
+             }
+         },
+         "sprite \"emoji_dizzy\""},
+        {"no impact pool", "scenes/City.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "Effects")
+                     object["components"][2]["pools"][1]["tag"] = "Impacts";
+             }
+         },
+         "no object pool \"Impact\""},
+        {"a world no level reaches", "data/levels.json",
+         [](nlohmann::json& table) {
+             for (auto& entry : table["root"]["components"][0]["Levels"]) {
+                 if (entry["Map"] == "Yard")
+                     entry["Map"] = "Forest";
+             }
+         },
+         "no level is played in the world Yard"},
+        {"a barrel template that is not there", "prefabs/levels/level_04.json",
+         [](nlohmann::json& level) {
+             for (auto& child : level["root"]["children"]) {
+                 if (child.value("name", "") == "Barrel_1")
+                     child["prefab"] = "prefabs/barrels.json";
+             }
+         },
+         "missing template prefabs/barrels.json"},
         {"a catalogued skin without a model", "data/unlocks.json",
          [](nlohmann::json& table) {
              table["root"]["components"][0]["SkinUnlocks"].push_back(

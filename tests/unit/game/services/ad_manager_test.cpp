@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/lifecycle.h"
+#include "game/services/VeskGDPR.h"
 #include "platform/ui.h"
 #include "services_fixture.h"
 
@@ -303,6 +304,39 @@ TEST_F(AdManagerTest, TheSdkDebuggingScreenTellsTheUnitsAndClosesWithItsButton) 
     Frames(1);
     EXPECT_FALSE(Network().DebuggerShowing());
     EXPECT_FALSE(screen->ActiveInHierarchy());
+}
+
+TEST_F(AdManagerTest, TheConsentFindingGoesToTheConsentModule) {
+    const std::vector<std::pair<ConsentDialogState, VeskGDPR::UserStatus>> cases = {
+        {ConsentDialogState::Applies, VeskGDPR::UserStatus::Applies},
+        {ConsentDialogState::DoesNotApply, VeskGDPR::UserStatus::DoesNotApply},
+        {ConsentDialogState::Unknown, VeskGDPR::UserStatus::Unknown}};
+    for (const auto& [found, status] : cases) {
+        ResetStatics();
+        SDKSettings::Init();
+        SaveMgr::Load();
+        Network().Config().Consent = found;
+        StartAds();
+        EXPECT_EQ(VeskGDPR::Status(), status) << ToString(found);
+    }
+}
+
+TEST_F(AdManagerTest, TheBannerStepsAsideWhileTheConsentPromptIsOnScreen) {
+    WriteAsset("resources/SDKSettings.json", SettingsJson(false));
+    SDKSettings::Init();
+    AdManager& ads = StartAds();
+    VeskGDPR::ViewOpened();
+    ads.ShowBanner();
+    EXPECT_TRUE(Shown("banner").empty());
+    EXPECT_FALSE(ads.BannerShowing());
+    VeskGDPR::ViewClosed();  // shown when the prompt goes, though it never showed before
+    EXPECT_EQ(Shown("banner").size(), 1u);
+    EXPECT_TRUE(Network().BannerShowing());
+
+    VeskGDPR::ViewOpened();
+    EXPECT_FALSE(Network().BannerShowing());
+    VeskGDPR::ViewClosed();
+    EXPECT_TRUE(Network().BannerShowing());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // showing and hiding through the ads controller.
 
 #include "game/services/CrossPromoView.h"
+#include "game/services/VeskGDPR.h"
 #include "platform/ui.h"
 #include "services_fixture.h"
 
@@ -117,6 +118,25 @@ TEST_F(CrossPromoTest, WithoutAViewTheCallsDoNothing) {
     ads.ShowCrossPromo();
     ads.HideCrossPromo();
     EXPECT_EQ(Network().CrossPromoShowRequests(), 0);
+    EXPECT_FALSE(CrossPromoView::Active());
+}
+
+TEST_F(CrossPromoTest, TheConsentPromptHidesTheUnitAndItComesBackAfter) {
+    MakeView();
+    CrossPromoView::Show();
+    ASSERT_TRUE(CrossPromoView::Active());
+    VeskGDPR::ViewOpened();
+    EXPECT_FALSE(CrossPromoView::Active());
+    EXPECT_FALSE(Network().CrossPromoShowing());
+    CrossPromoView::Show();  // not while the prompt is on screen
+    EXPECT_FALSE(CrossPromoView::Active());
+    VeskGDPR::ViewClosed();
+    EXPECT_TRUE(CrossPromoView::Active());
+    EXPECT_TRUE(Network().CrossPromoShowing());
+
+    CrossPromoView::Hide();  // hidden when the prompt opens: it stays hidden after
+    VeskGDPR::ViewOpened();
+    VeskGDPR::ViewClosed();
     EXPECT_FALSE(CrossPromoView::Active());
 }
 

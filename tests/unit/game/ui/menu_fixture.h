@@ -31,8 +31,8 @@ public:
 protected:
     void OnOpen() override { ++Opens; }
 };
-// Named like the screens the menu and the top bar look for.
-class UIPanelSettings : public ScreenStandIn<UIPanelSettings> {};
+// Every screen the menu and the top bar lead to is on the shipped canvas now; a test that needs
+// a screen the canvas lacks names one like ScreenStandIn and adds it in AddScreens.
 
 // What a save record holds for the test.
 struct SavedProgress {
@@ -55,8 +55,8 @@ protected:
         ForestLevelTest::TearDown();
     }
 
-    // Loads the level scene over `saved`; with `screens`, the settings screen is there too. Runs
-    // the first frame, then one more (the menu finishes its set-up at the end of the first).
+    // Loads the level scene over `saved`; with `screens`, the stand-in screens are there too.
+    // Runs the first frame, then one more (the menu finishes its set-up at the end of the first).
     void LoadMenu(const SavedProgress& saved, bool screens = false) {
         SaveData& save = *SaveMgr::Data;
         save.Level = saved.Level;
@@ -82,7 +82,6 @@ protected:
     static void AddScreens() {
         auto* controller = FindObjectOfType<VeskStudios::UIController>();
         ASSERT_NE(controller, nullptr);
-        AddScreen<UIPanelSettings>(*controller, "UIPanelSettings");
     }
     template <class T>
     static void AddScreen(VeskStudios::UIController& controller, const std::string& name) {

@@ -75,7 +75,7 @@ TEST_F(MenuTest, ButtonsWhoseScreensTheSceneLacksStayHidden) {
     LoadMenu({.Level = 11, .Currency = 5000, .BaseUpgrade = 1});
     EXPECT_TRUE(Shown("UpgradeButtons"));
     EXPECT_TRUE(Shown("SkinsButton")) << "the shipped canvas holds the skins screen";
-    EXPECT_FALSE(Shown("SettingsButton"));
+    EXPECT_TRUE(Shown("SettingsButton")) << "and the settings screen";
     // The shipped canvas has the missions and hive-upgrade screens.
     EXPECT_TRUE(Shown("MissionsButton"));
     EXPECT_TRUE(Shown("HiveButton"));

@@ -91,15 +91,13 @@ TEST_F(TopBarTest, AnEmptyCoinContainerOnlySetsTheCounter) {
     EXPECT_FALSE(Coins().GetGameObject().ActiveSelf()) << "hidden in the same frame";
 }
 
-TEST_F(TopBarTest, TheSettingsButtonOpensTheSettingsScreenWhereThereIsOne) {
-    LoadMenu({.Level = 4}, true);
-    ASSERT_TRUE(Shown("SettingsButton"));
-    TapUi("SettingsButton");
-    EXPECT_EQ(Opens<UIPanelSettings>(), 1);
-    EXPECT_EQ(machine_->CurrentState, &machine_->MenuState);
-
+TEST_F(TopBarTest, TheSettingsButtonOpensTheSettingsScreen) {
     LoadMenu({.Level = 4});
-    EXPECT_FALSE(Shown("SettingsButton"));
+    ASSERT_TRUE(Shown("SettingsButton"));
+    ASSERT_FALSE(Shown("UIPanelSettings"));
+    TapUi("SettingsButton");
+    EXPECT_TRUE(Shown("UIPanelSettings"));
+    EXPECT_EQ(machine_->CurrentState, &machine_->MenuState);
 }
 
 }  // namespace
