@@ -11,7 +11,9 @@
 // (outside the timing), so a long run keeps measuring the same stretch of play.
 //
 // Counters: median_us, p99_us and worst_us of single frames, people, us_per_person (the median
-// over the number of people); Bullet's also level_to_bullet, the level's median over its own.
+// over the number of people); Bullet's also level_to_bullet, the level's median over its own;
+// frames_run, every frame measured by this benchmark in the process (the library runs it several
+// times while it chooses the number of iterations), to divide an instruction count by.
 //
 // Instruction counts, repeatable on a busy machine, take only the measured frames:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredLevelFrame*'
@@ -63,7 +65,10 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[index];
 }
 
-void ReportFrames(benchmark::State& state, const std::vector<double>& samples, int people) {
+void ReportFrames(benchmark::State& state, const std::vector<double>& samples, int people,
+                  double& framesRun) {
+    framesRun += static_cast<double>(samples.size());
+    state.counters["frames_run"] = framesRun;
     const double median = Percentile(samples, 0.5);
     state.counters["median_us"] = median;
     state.counters["p99_us"] = Percentile(samples, 0.99);
@@ -233,7 +238,8 @@ void LevelFrame(benchmark::State& state, int scale) {
         samples.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         ++frames;
     }
-    ReportFrames(state, samples, people);
+    static std::map<int, double> framesRun;
+    ReportFrames(state, samples, people, framesRun[people]);
     g_levelMedian[people] = Percentile(samples, 0.5);
 }
 
@@ -443,7 +449,8 @@ void BulletAlone(benchmark::State& state, int scale) {
         samples.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         ++frame;
     }
-    ReportFrames(state, samples, people);
+    static std::map<int, double> framesRun;
+    ReportFrames(state, samples, people, framesRun[people]);
     const double median = Percentile(samples, 0.5);
     if (median > 0 && g_levelMedian.count(people))
         state.counters["level_to_bullet"] = g_levelMedian[people] / median;

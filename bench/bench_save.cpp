@@ -1,9 +1,9 @@
 // The cost of saving the player's record: SaveMgr::Save() (serialise, then replace the file
 // atomically) beside a plain write + flush + rename of the same bytes, and the codec on its own.
 
+#include "game/save/SaveMgr.h"
 #include "platform/log.h"
 #include "platform/storage.h"
-#include "game/save/SaveMgr.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -606,8 +606,8 @@ void BulletWorld::TeleportBody(SimBody* body, const Pose& pose) {
 
 void BulletWorld::PlaceKinematicBody(SimBody* body, const Pose& pose) {
     body->Rigid->setWorldTransform(ToBt(pose));
+    // Awake now: the step brings its bounding box up to date.
     body->Rigid->activate(true);
-    impl_->Sim.updateSingleAabb(body->Rigid.get());
     body->HasTarget = false;
 }
 

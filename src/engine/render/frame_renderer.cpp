@@ -257,11 +257,15 @@ bool FrameRenderer::Initialise(std::string& error) {
     }
     gl->BuildVertexArrays();
 
-    art_ = Art::FromAssets();
+    // The atlases are painted once and then kept in the data folder.
+    art_ = Art::FromAssets(SpriteCacheFile);
+    std::vector<const void*> levels;
+    for (const auto& level : art_.Sprites.MipLevels())
+        levels.push_back(level.data());
     gl->SpriteTexture = MakeTexture(GL_RGBA8, GL_RGBA, SpriteAtlas::Size, SpriteAtlas::Size,
-                                    art_.Sprites.Pixels().data(), true);
+                                    art_.Sprites.Pixels().data(), levels);
     std::string fontError;
-    if (!font_.Load(FontPath, fontError)) {
+    if (!font_.Load(FontPath, fontError, FontCacheFile)) {
         Log::Error("Texts cannot be drawn: " + fontError);
     }
     static const std::uint8_t blank = 0;

@@ -32,6 +32,9 @@ class FrameRenderer {
 public:
     // The font every text is drawn with.
     static constexpr const char* FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Where the painted atlases are kept between starts, in the data folder.
+    static constexpr const char* SpriteCacheFile = "cache/sprite_atlas.bin";
+    static constexpr const char* FontCacheFile = "cache/font_atlas.bin";
 
     FrameRenderer();
     ~FrameRenderer();
