@@ -6,9 +6,11 @@
 // kinematic bodies included), so the difference is what the engine's scene, lifecycle, sync and
 // trigger layers add.
 //
-// Every benchmark iteration is one frame of 1/60 s; the library chooses how many from the minimum
-// time (--benchmark_min_time). A level runs for at most kCycle frames, then it is loaded afresh
-// (outside the timing), so a long run keeps measuring the same stretch of play.
+// LevelLoad times the frame that loads the level (median_ms).
+//
+// Every frame benchmark's iteration is one frame of 1/60 s; the library chooses how many from the
+// minimum time (--benchmark_min_time). A level runs for at most kCycle frames, then it is loaded
+// afresh (outside the timing), so a long run keeps measuring the same stretch of play.
 //
 // Counters: median_us, p99_us and worst_us of single frames, people, us_per_person (the median
 // over the number of people); Bullet's also level_to_bullet, the level's median over its own;
@@ -171,19 +173,25 @@ struct Folders {
     }
 };
 
+// A fresh engine with the level's scene asked for: it loads at the start of the next frame.
+std::unique_ptr<Engine> EngineLoadingTheLevel() {
+    Log::SetEchoToStderr(false);
+    ResetSingletons();
+    GameManager::ResetStaticFlags();
+    SaveMgr::ResetStaticState();
+    SaveMgr::Load();
+    auto engine = std::make_unique<Engine>();
+    ui::Install(*engine);
+    engine->SetScreenSize(1080, 1920);
+    SceneManager::LoadScene("Bench");
+    return engine;
+}
+
 // The level loaded and launched: the bee flies, steerable, straight ahead.
 struct RunningLevel {
     std::unique_ptr<Engine> engine;
     RunningLevel() {
-        Log::SetEchoToStderr(false);
-        ResetSingletons();
-        GameManager::ResetStaticFlags();
-        SaveMgr::ResetStaticState();
-        SaveMgr::Load();
-        engine = std::make_unique<Engine>();
-        ui::Install(*engine);
-        engine->SetScreenSize(1080, 1920);
-        SceneManager::LoadScene("Bench");
+        engine = EngineLoadingTheLevel();
         for (int i = 0; i < 3; ++i)
             engine->Frame(kFrame);
         engine->SetPointer(true, Vector2(540, 900));
@@ -241,6 +249,29 @@ void LevelFrame(benchmark::State& state, int scale) {
     static std::map<int, double> framesRun;
     ReportFrames(state, samples, people, framesRun[people]);
     g_levelMedian[people] = Percentile(samples, 0.5);
+}
+
+// Loading the level: the frame in which the scene and its people are read, made and started
+// (templates are read from their files in every run, as at a start of the game).
+void LevelLoad(benchmark::State& state, int scale) {
+    Folders folders(scale);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Engine> engine = EngineLoadingTheLevel();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        engine->Frame(kFrame);
+        const auto end = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        engine.reset();
+        ResetSingletons();
+        SaveMgr::ResetStaticState();
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = Percentile(samples, 0.5);
+    state.counters["people"] = (kPeople + kPatrols) * scale;
 }
 
 // ----- Bullet alone -----
@@ -466,6 +497,12 @@ const bool g_registered = [] {
         benchmark::RegisterBenchmark(("BulletAlone/people:" + people).c_str(),
                                      [scale](benchmark::State& s) { BulletAlone(s, scale); })
             ->Unit(benchmark::kMicrosecond);
+    }
+    for (int scale : {1, 8}) {
+        const std::string people = std::to_string((kPeople + kPatrols) * scale);
+        benchmark::RegisterBenchmark(("LevelLoad/people:" + people).c_str(),
+                                     [scale](benchmark::State& s) { LevelLoad(s, scale); })
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

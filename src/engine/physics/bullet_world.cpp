@@ -35,6 +35,7 @@ struct SimBody {
     PendingPush Push;
     bool HasTarget = false;
     Pose Target;
+    bool Moved = false;      // kinematic: placed since the last step
     float DampingStep = -1;  // the step length the damping factors were computed for
 };
 
@@ -608,6 +609,7 @@ void BulletWorld::PlaceKinematicBody(SimBody* body, const Pose& pose) {
     body->Rigid->setWorldTransform(ToBt(pose));
     // Awake now: the step brings its bounding box up to date.
     body->Rigid->activate(true);
+    body->Moved = true;
     body->HasTarget = false;
 }
 
@@ -917,9 +919,18 @@ void BulletWorld::Step(float dt) {
             if (body.HasTarget) {
                 // The solver derives the body's velocity from this jump, so it pushes others.
                 rigid.setWorldTransform(ToBt(body.Target));
-                rigid.activate(true);
                 body.HasTarget = false;
+                body.Moved = true;
             }
+            if (body.Moved) {
+                rigid.activate(true);
+            } else if (rigid.isActive() && rigid.getLinearVelocity().isZero() &&
+                       rigid.getAngularVelocity().isZero()) {
+                // It stayed put through a whole step (Bullet found it no velocity): it sleeps
+                // until it is moved, which saves Bullet saving its pose in every step.
+                rigid.forceActivationState(ISLAND_SLEEPING);
+            }
+            body.Moved = false;
         } else {
             if (body.HasTarget) {
                 TeleportBody(&body, body.Target);

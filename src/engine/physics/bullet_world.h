@@ -13,8 +13,9 @@
 // each collider keeps its own identity for contacts and queries, and keeps trigger volumes out of
 // the solver entirely.
 //
-// Bodies sleep when they rest, kinematic ones too: a kinematic body that is placed or moved wakes
-// up (and then pushes what it meets), one that stays put costs the simulation nothing.
+// Bodies sleep when they rest, kinematic ones too: a kinematic body that stayed put through a
+// step sleeps (no velocity, nothing for Bullet to do for it), one that is placed or moved wakes up
+// and pushes what it meets.
 //
 // Filtering is done by our own broadphase callbacks and query callbacks, built from the 32 layers
 // and the layer collision matrix, never by Bullet's default groups (which keep kinematic and static

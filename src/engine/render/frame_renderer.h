@@ -84,6 +84,9 @@ private:
     bool IsPicture(const Camera& camera) const;
 
     std::unique_ptr<Gl> gl_;
+    long frames_ = 0;  // drawn so far
+    long lastTriangles_ = 0;
+    int lastDraws_ = 0;
     FontAtlas font_;
     Art art_;
     FrameScene scene_;
