@@ -363,8 +363,6 @@ const Plan& PlanFor(int scale) {
         Plan::Frame record;
         record.Steps = static_cast<int>(std::lround((Time::FixedTime() - before) / 0.02));
         for (std::size_t i = 0; i < colliders.size(); ++i) {
-            if (!plan.Items[i].Body)
-                continue;
             const Pose now = PoseOf(*colliders[i]);
             if (!(now == last[i])) {
                 record.Moves.emplace_back(i, now);
@@ -449,12 +447,17 @@ struct BulletOnly {
     }
 };
 
-// One recorded frame: the moved bodies are placed, then the frame's steps run.
+// One recorded frame: what moved is placed (a static object, such as a walking person's trigger
+// volume, with its bounding box, as no step updates it), then the frame's steps run.
 [[gnu::noinline]] void MeasuredBulletFrame(BulletOnly& bullet, const Plan::Frame& frame) {
     for (const auto& [index, pose] : frame.Moves) {
         btCollisionObject& object = *bullet.objects[index];
         object.setWorldTransform(btTransform(pose.Rotation, pose.Position));
-        object.activate(true);
+        if (object.isStaticObject()) {
+            bullet.world.updateSingleAabb(&object);
+        } else {
+            object.activate(true);
+        }
     }
     for (int i = 0; i < frame.Steps; ++i)
         bullet.world.stepSimulation(0.02f, 0);

@@ -133,6 +133,16 @@ ShapeDims DimsOf(ShapeKind kind, const ShapeInputs& in, Vector3 lossyScale) {
     return dims;
 }
 
+// The world scale a collider's shape takes: exactly one where the transform and every ancestor
+// keep the unit scale (most objects; no rotations to undo then), else the lossy scale.
+Vector3 ScaleOf(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        if (p->LocalScale() != Vector3(1, 1, 1))
+            return t.LossyScale();
+    }
+    return Vector3(1, 1, 1);
+}
+
 int DepthOf(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.Parent(); p; p = p->Parent())
@@ -163,7 +173,7 @@ BodySettings PhysicsAccess::SettingsOf(const Rigidbody& b) {
 
 ShapeDims PhysicsAccess::ShapeOf(const Collider& c) {
     const ShapeKind kind = KindOf(c);
-    return DimsOf(kind, InputsOf(c, kind), c.GetTransform().LossyScale());
+    return DimsOf(kind, InputsOf(c, kind), ScaleOf(c.GetTransform()));
 }
 
 Pose PhysicsAccess::PoseOf(const Collider& c) {
@@ -395,7 +405,7 @@ void PhysicsScene::AddCollider(Collider& collider) {
     record->Inputs = InputsOf(collider, record->Kind);
     Transform& t = collider.GetTransform();
     ColliderSettings settings;
-    settings.Shape = DimsOf(record->Kind, record->Inputs, t.LossyScale());
+    settings.Shape = DimsOf(record->Kind, record->Inputs, ScaleOf(t));
     settings.Layer = collider.GetGameObject().Layer();
     settings.Trigger = collider.IsTrigger();
     settings.Id = collider.CreationId();
@@ -621,7 +631,7 @@ void PhysicsScene::SyncColliders() {
         if (!moved && !c->PoseDirty && inputs == c->Inputs)
             continue;
         if (moved || inputs != c->Inputs) {
-            world_.SetColliderShape(c->Sim, DimsOf(c->Kind, inputs, t.LossyScale()));
+            world_.SetColliderShape(c->Sim, DimsOf(c->Kind, inputs, ScaleOf(t)));
         }
         c->Inputs = inputs;
         const Pose pose = PhysicsAccess::PoseOf(collider);
