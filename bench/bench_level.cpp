@@ -4,7 +4,8 @@
 // a world of the same bodies and shapes, moved the same way (the poses every moving body had in
 // the level, frame by frame) and with the same world settings the engine uses (sleeping allowed,
 // kinematic bodies included), so the difference is what the engine's scene, lifecycle, sync and
-// trigger layers add.
+// trigger layers add. BulletAloneAwake is the same with every kinematic body kept awake, as
+// Bullet advises and as the engine did before.
 //
 // LevelLoad times the frame that loads the level (median_ms).
 //
@@ -394,6 +395,8 @@ btCollisionShape* ShapeOf(const Item& item) {
 // ones as kinematic), a static object for every other collider, trigger volumes without contact
 // response. Settings as the engine's: bodies (kinematic ones too) sleep at rest, static objects
 // sleep, only bounding boxes of what is awake are recomputed in a step.
+// With `awake`, Bullet's advice for kinematic bodies instead (kept awake, every bounding box
+// recomputed in every step), as the engine did before it let them sleep.
 struct BulletOnly {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -403,9 +406,9 @@ struct BulletOnly {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;  // one per plan item
 
-    explicit BulletOnly(const Plan& plan) {
+    BulletOnly(const Plan& plan, bool awake) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
+        world.setForceUpdateAllAabbs(awake);
         for (const Item& item : plan.Items) {
             shapes.emplace_back(ShapeOf(item));
             const btTransform pose(item.Start.Rotation, item.Start.Position);
@@ -437,6 +440,8 @@ struct BulletOnly {
             if (item.Trigger)
                 flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             rigid->setCollisionFlags(flags);
+            if (awake && item.Kinematic)
+                rigid->setActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(rigid.get());
             objects.push_back(std::move(rigid));
         }
@@ -463,17 +468,17 @@ struct BulletOnly {
         bullet.world.stepSimulation(0.02f, 0);
 }
 
-void BulletAlone(benchmark::State& state, int scale) {
+void BulletAlone(benchmark::State& state, int scale, bool awake) {
     const Plan& plan = PlanFor(scale);
     const int people = (kPeople + kPatrols) * scale;
-    auto bullet = std::make_unique<BulletOnly>(plan);
+    auto bullet = std::make_unique<BulletOnly>(plan, awake);
     state.counters["objects"] = static_cast<double>(bullet->objects.size());
     std::vector<double> samples;
     std::size_t frame = 0;
     for (auto _ : state) {
         if (frame == plan.Frames.size()) {
             state.PauseTiming();
-            bullet = std::make_unique<BulletOnly>(plan);
+            bullet = std::make_unique<BulletOnly>(plan, awake);
             frame = 0;
             state.ResumeTiming();
         }
@@ -483,8 +488,8 @@ void BulletAlone(benchmark::State& state, int scale) {
         samples.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         ++frame;
     }
-    static std::map<int, double> framesRun;
-    ReportFrames(state, samples, people, framesRun[people]);
+    static std::map<std::pair<int, bool>, double> framesRun;
+    ReportFrames(state, samples, people, framesRun[{people, awake}]);
     const double median = Percentile(samples, 0.5);
     if (median > 0 && g_levelMedian.count(people))
         state.counters["level_to_bullet"] = g_levelMedian[people] / median;
@@ -498,7 +503,10 @@ const bool g_registered = [] {
                                      [scale](benchmark::State& s) { LevelFrame(s, scale); })
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BulletAlone/people:" + people).c_str(),
-                                     [scale](benchmark::State& s) { BulletAlone(s, scale); })
+                                     [scale](benchmark::State& s) { BulletAlone(s, scale, false); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BulletAloneAwake/people:" + people).c_str(),
+                                     [scale](benchmark::State& s) { BulletAlone(s, scale, true); })
             ->Unit(benchmark::kMicrosecond);
     }
     for (int scale : {1, 8}) {

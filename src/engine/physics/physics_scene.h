@@ -16,11 +16,14 @@
 //                whose colliders left the world during an earlier callback
 //
 // Synchronising touches only what changed: the scene notes every move of a transform that holds a
-// body or a collider (and every layer change of its object), the collider setters mark their
-// collider, and the body setters apply at once; nothing is compared object by object per step.
+// body or a collider (also through an ancestor) and every layer change of its object, the collider
+// setters (and a field visitor) mark their collider, and the body setters apply at once; nothing
+// is compared object by object per step.
 //
 // A trigger never pairs with its own parts: the colliders of a body that sits on the trigger's
-// object or below it (a person's trigger volume and the ragdoll inside it).
+// object or below it (a person's trigger volume and the ragdoll inside it). The rule is asked when
+// two colliders come near each other, and again when a collider's owner or its own parent
+// changes.
 
 #include <cstdint>
 #include <memory>
