@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/render/atlas_cache.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/sprite_atlas.h"
@@ -208,4 +210,30 @@ TEST_F(AtlasCache, AnotherFontOrADamagedFileIsRasterisedAgain) {
     ASSERT_TRUE(damaged.Load(FrameRenderer::FontPath, error, FrameRenderer::FontCacheFile));
     EXPECT_FALSE(damaged.FromCache());
     EXPECT_TRUE(damaged.Pixels() == bold.Pixels());
+}
+
+// The checksum of a cache file is the same however the reader cuts the file into reads, and it
+// notices a changed byte.
+TEST(AtlasCacheChecksum, SameForAnyCutsDifferentForOtherBytes) {
+    std::vector<std::uint8_t> data(1000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    CacheChecksum whole;
+    whole.Add(data.data(), data.size());
+    for (std::size_t piece : {1u, 3u, 4u, 31u, 33u, 999u}) {
+        CacheChecksum cut;
+        for (std::size_t at = 0; at < data.size(); at += piece)
+            cut.Add(data.data() + at, std::min(piece, data.size() - at));
+        EXPECT_EQ(cut.Value(), whole.Value()) << piece;
+    }
+    for (std::size_t at : {0u, 500u, 999u}) {
+        std::vector<std::uint8_t> other = data;
+        other[at] ^= 1;
+        CacheChecksum changed;
+        changed.Add(other.data(), other.size());
+        EXPECT_NE(changed.Value(), whole.Value()) << at;
+    }
+    CacheChecksum shorter;
+    shorter.Add(data.data(), data.size() - 1);
+    EXPECT_NE(shorter.Value(), whole.Value());
 }

@@ -9,25 +9,45 @@ namespace render {
 namespace {
 
 constexpr char kMagic[4] = {'B', 'L', 'A', 'C'};
-constexpr std::uint32_t kFormat = 1;
-
-// A checksum of the file's body, eight bytes at a time (FNV-1a would take milliseconds over an
-// atlas; this takes a fraction of one).
-std::uint64_t Checksum(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        hash = (hash ^ word) * 0x100000001b3ull;
-        hash ^= hash >> 29;
-    }
-    for (; i < size; ++i)
-        hash = (hash ^ data[i]) * 0x100000001b3ull;
-    return hash;
-}
+constexpr std::uint32_t kFormat = 2;
 
 }  // namespace
+
+void CacheChecksum::Add(const std::uint8_t* data, std::size_t size) {
+    total_ += size;
+    if (pending_ > 0) {
+        const std::size_t take = std::min(size, sizeof(block_) - pending_);
+        std::memcpy(block_ + pending_, data, take);
+        pending_ += take;
+        data += take;
+        size -= take;
+        if (pending_ < sizeof(block_))
+            return;
+        Mix(block_);
+        pending_ = 0;
+    }
+    for (; size >= sizeof(block_); data += sizeof(block_), size -= sizeof(block_))
+        Mix(data);
+    std::memcpy(block_, data, size);
+    pending_ = size;
+}
+
+// Four independent lanes, so that the multiplications of a block overlap.
+void CacheChecksum::Mix(const std::uint8_t* block) {
+    for (int lane = 0; lane < 4; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, block + lane * 8, 8);
+        lanes_[lane] = (lanes_[lane] ^ word) * 0x100000001b3ull;
+        lanes_[lane] ^= lanes_[lane] >> 29;
+    }
+}
+
+std::uint64_t CacheChecksum::Value() const {
+    std::uint64_t hash = HashBytes(block_, pending_, total_ * 0x9e3779b97f4a7c15ull);
+    for (std::uint64_t lane : lanes_)
+        hash = (hash ^ lane) * 0x100000001b3ull;
+    return hash;
+}
 
 std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t hash) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -66,30 +86,37 @@ void CacheWriter::Bytes(const std::uint8_t* data, std::size_t size) {
 }
 
 bool CacheWriter::Save(std::string_view path, std::string& error) {
-    const std::uint64_t sum = Checksum(bytes_.data(), bytes_.size());
-    std::vector<std::uint8_t> file = bytes_;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&sum);
-    file.insert(file.end(), p, p + sizeof(sum));
-    const StorageResult result = Storage::WriteAllBytes(path, file);
+    CacheChecksum sum;
+    sum.Add(bytes_.data(), bytes_.size());
+    const std::uint64_t value = sum.Value();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes_.insert(bytes_.end(), p, p + sizeof(value));
+    const StorageResult result = Storage::WriteAllBytes(path, bytes_);
+    bytes_.resize(bytes_.size() - sizeof(value));
     if (!result)
         error = result.Error;
     return result.Ok;
 }
 
-CacheReader::CacheReader(std::vector<std::uint8_t> bytes, std::size_t start, std::size_t end)
-    : bytes_(std::move(bytes)), at_(start), end_(end) {}
-
 std::optional<CacheReader> CacheReader::Open(std::string_view path, std::string_view kind,
                                              std::uint64_t key) {
-    std::optional<std::vector<std::uint8_t>> bytes = Storage::ReadAllBytes(path);
-    if (!bytes || bytes->size() < sizeof(kMagic) + sizeof(std::uint64_t))
+    std::FILE* file = std::fopen(Storage::ResolvePath(path).c_str(), "rb");
+    if (!file)
         return std::nullopt;
-    const std::size_t body = bytes->size() - sizeof(std::uint64_t);
-    std::uint64_t sum;
-    std::memcpy(&sum, bytes->data() + body, sizeof(sum));
-    if (sum != Checksum(bytes->data(), body) || std::memcmp(bytes->data(), kMagic, 4) != 0)
+    CacheReader reader(file);
+    if (std::fseek(file, 0, SEEK_END) != 0)
         return std::nullopt;
-    CacheReader reader(std::move(*bytes), sizeof(kMagic), body);
+    const long size = std::ftell(file);
+    if (size < static_cast<long>(sizeof(kMagic) + sizeof(std::uint64_t)) ||
+        std::fseek(file, 0, SEEK_SET) != 0) {
+        return std::nullopt;
+    }
+    reader.left_ = static_cast<std::size_t>(size) - sizeof(std::uint64_t);
+    char magic[sizeof(kMagic)];
+    if (!reader.Bytes(reinterpret_cast<std::uint8_t*>(magic), sizeof(magic)) ||
+        std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        return std::nullopt;
+    }
     const std::uint32_t format = reader.U32();
     const std::string storedKind = reader.Text();
     const std::uint64_t low = reader.U32();
@@ -99,20 +126,21 @@ std::optional<CacheReader> CacheReader::Open(std::string_view path, std::string_
     return reader;
 }
 
-const std::uint8_t* CacheReader::Take(std::size_t size) {
-    if (!ok_ || end_ - at_ < size) {
+bool CacheReader::Bytes(std::uint8_t* out, std::size_t size) {
+    if (!ok_ || left_ < size || std::fread(out, 1, size, file_.get()) != size) {
         ok_ = false;
-        return nullptr;
+        return false;
     }
-    const std::uint8_t* p = bytes_.data() + at_;
-    at_ += size;
-    return p;
+    left_ -= size;
+    sum_.Add(out, size);
+    return true;
 }
 
 std::uint32_t CacheReader::U32() {
     std::uint32_t value = 0;
-    if (const std::uint8_t* p = Take(sizeof(value)))
-        std::memcpy(&value, p, sizeof(value));
+    std::uint8_t bytes[sizeof(value)];
+    if (Bytes(bytes, sizeof(bytes)))
+        std::memcpy(&value, bytes, sizeof(value));
     return value;
 }
 
@@ -125,15 +153,22 @@ float CacheReader::F32() {
 
 std::string CacheReader::Text() {
     const std::uint32_t size = U32();
-    const std::uint8_t* p = Take(size);
-    return p ? std::string(reinterpret_cast<const char*>(p), size) : std::string();
+    if (!ok_ || size > left_) {
+        ok_ = false;
+        return {};
+    }
+    std::string text(size, '\0');
+    Bytes(reinterpret_cast<std::uint8_t*>(text.data()), size);
+    return ok_ ? text : std::string();
 }
 
-bool CacheReader::Bytes(std::uint8_t* out, std::size_t size) {
-    const std::uint8_t* p = Take(size);
-    if (p)
-        std::memcpy(out, p, size);
-    return p != nullptr;
+bool CacheReader::Finish() {
+    if (!ok_ || left_ != 0)
+        return false;
+    std::uint64_t stored = 0;
+    ok_ = std::fread(&stored, 1, sizeof(stored), file_.get()) == sizeof(stored) &&
+          stored == sum_.Value();
+    return ok_;
 }
 
 }  // namespace render

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,23 @@ inline std::uint64_t HashText(std::string_view text, std::uint64_t hash = 0xcbf2
     return HashBytes(text.data(), text.size(), hash);
 }
 
+// A checksum of a byte stream, the same however the stream is cut into pieces; a few times faster
+// than FNV-1a, which would take milliseconds over an atlas.
+class CacheChecksum {
+public:
+    void Add(const std::uint8_t* data, std::size_t size);
+    std::uint64_t Value() const;
+
+private:
+    void Mix(const std::uint8_t* block);
+
+    std::uint64_t lanes_[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                               0x27d4eb2f165667c5ull};
+    std::uint8_t block_[32] = {};
+    std::size_t pending_ = 0;
+    std::uint64_t total_ = 0;
+};
+
 // Builds the bytes of a cache file: a header (kind, key), the fields in order, a checksum.
 class CacheWriter {
 public:
@@ -43,29 +62,31 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// Reads a cache file written by CacheWriter; every read fails (and Ok() turns false) once the
-// bytes run out.
+// Reads a cache file written by CacheWriter, straight into the caller's buffers. Every read fails
+// (and Ok() turns false) once the bytes run out; what was read counts only once Finish() found
+// the whole file read and its checksum right.
 class CacheReader {
 public:
-    // The file's fields, or nullopt when it is missing, of another kind or key, or damaged.
+    // The file after its header, or nullopt when it is missing or of another kind or key.
     static std::optional<CacheReader> Open(std::string_view path, std::string_view kind,
                                            std::uint64_t key);
     std::uint32_t U32();
     float F32();
     std::string Text();
-    // Copies `size` bytes into `out`.
-    bool Bytes(std::uint8_t* out, std::size_t size);
-    // Every read so far found its bytes, and nothing is left over when `atEnd`.
-    bool Ok(bool atEnd = false) const { return ok_ && (!atEnd || at_ == end_); }
+    bool Bytes(std::uint8_t* out, std::size_t size);  // `size` bytes into `out`
+    bool Ok() const { return ok_; }                   // every read so far found its bytes
+    bool Finish();  // nothing is left unread and the checksum matches
 
 private:
-    explicit CacheReader(std::vector<std::uint8_t> bytes, std::size_t start, std::size_t end);
-    const std::uint8_t* Take(std::size_t size);
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    explicit CacheReader(std::FILE* file) : file_(file) {}
 
-    std::vector<std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    std::size_t end_ = 0;
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::size_t left_ = 0;  // bytes before the checksum
     bool ok_ = true;
+    CacheChecksum sum_;
 };
 
 }  // namespace render

@@ -126,7 +126,7 @@ bool FontAtlas::ReadCache(std::string_view path, std::uint64_t key) {
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height, 0);
     in->Bytes(pixels.data(), static_cast<std::size_t>(rows) * Width);
-    if (!in->Ok(true))
+    if (!in->Finish())
         return false;
     glyphs_ = std::move(glyphs);
     pixels_ = std::move(pixels);

@@ -129,7 +129,7 @@ std::optional<SpriteAtlas> SpriteAtlas::ReadCache(std::string_view path, std::ui
         atlas.mips_.emplace_back(static_cast<std::size_t>(size) * size * 4);
         in->Bytes(atlas.mips_.back().data(), atlas.mips_.back().size());
     }
-    if (!in->Ok(true))
+    if (!in->Finish())
         return std::nullopt;
     return atlas;
 }
