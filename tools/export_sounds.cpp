@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/audio/clip_bank.h"
-#include "engine/audio/synth.h"
+#include "platform/audio_synth.h"
 
 namespace {
 

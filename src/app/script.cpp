@@ -135,9 +135,22 @@ ParsedScript ParseScript(const std::string& text) {
             if (!seconds)
                 return fail("clock needs a duration such as +30h, +90m or +45s");
             command.ClockSeconds = *seconds;
+        } else if (verb == "ads") {
+            const bool fill =
+                argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
+            const bool outcome = argCount(2) && args[0] == "outcome" &&
+                                 (args[1] == "complete" || args[1] == "close" || args[1] == "fail");
+            if (!fill && !outcome)
+                return fail("ads needs 'fill on|off' or 'outcome complete|close|fail'");
         } else if (verb == "dump") {
             if (!argCount(1))
                 return fail("dump needs a file name");
+        } else if (verb == "debug") {
+            if (args.empty())
+                return fail("debug needs the name of a debug console action");
+        } else if (verb == "debug-set") {
+            if (args.size() < 2)
+                return fail("debug-set needs the name of a debug console property and a value");
         } else {
             return fail("unknown command '" + verb + "'");
         }

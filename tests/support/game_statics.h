@@ -4,9 +4,25 @@
 
 #include "engine/audio/recording_audio.h"
 #include "engine/sdk/analytics_local.h"
+#include "engine/sdk/local_ads.h"
+#include "engine/sdk/remote_variables.h"
 #include "engine/sdk/social_local.h"
+#include "engine/sdk/store_review_local.h"
+#include "game/config/ConfigManager.h"
+#include "game/config/SDKSettings.h"
 #include "game/core/Singleton.h"
+#include "game/progression/HiveUpgradeMgr.h"
+#include "game/progression/UpgradeButtonUI.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
+#include "game/services/Analytics.h"
+#include "game/services/CrossPromoView.h"
+#include "game/services/InAppReview.h"
+#include "platform/log.h"
+#include "game/services/DebugOptions.h"
+#include "game/services/VeskGDPR.h"
+#include "game/ui/UIPanelSettings.h"
+#include "platform/debug_console.h"
 
 inline void ResetGameStatics() {
     ResetSingletons();
@@ -15,4 +31,20 @@ inline void ResetGameStatics() {
     LocalAnalytics::Instance().Reset();
     LocalSocialSdk::Instance().Reset();
     RecordingAudio::Instance().Reset();
+    LocalAdNetwork::Instance().Reset();
+    LocalStoreReview::Instance().Reset();
+    LocalRemoteVariables::Instance().ServeAssetFile();
+    AdManager::ResetStaticState();
+    Analytics::ResetStaticState();
+    InAppReview::ResetStaticState();
+    CrossPromoView::ResetStaticState();
+    ConfigManager::Configs = ConfigVariables();
+    SDKSettings::Settings.reset();
+    Log::ClearSecrets();
+    HiveUpgradeMgr::InHiveUpgrade = false;
+    UpgradeButtonUI::RewardedAdAvailable = nullptr;
+    VeskGDPR::ResetStaticState();
+    VeskStudios::UIPanelSettings::ResetStaticState();
+    DebugOptions::ResetStaticState();
+    DebugConsole::Reset();
 }

@@ -1,6 +1,6 @@
 // The synthesiser's building blocks.
 
-#include "engine/audio/synth.h"
+#include "platform/audio_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,13 +8,13 @@
 #include "platform/physics.h"
 
 namespace {
-// Layer 0 is the default; the others are the ones the game's content and queries name.
+// Layer 0 is the default; the others are the ones the content and its queries name.
 constexpr std::array<std::pair<int, std::string_view>, 5> kLayers{{
     {0, "Default"},
     {5, "UI"},
-    {8, "Head"},     // the people's head colliders, looked for by the headshot cast
-    {9, "Player"},   // the bee
-    {10, "Target"},  // the people's bodies
+    {8, "Head"},
+    {9, "Player"},
+    {10, "Target"},
 }};
 }  // namespace
 

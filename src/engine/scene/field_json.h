@@ -17,7 +17,7 @@ class Component;
 // Where values come from, for error messages, and how reference values are resolved.
 struct FieldReadContext {
     std::string File;   // e.g. "scenes/Level1.json"
-    std::string Where;  // e.g. "object 'StartingObjects/Hive', component 'Hive'"
+    std::string Where;  // e.g. "object 'Level/Tower', component 'Spinner'"
     // Points `field` at what `value` names; returns false with `error` set when it cannot.
     std::function<bool(const nlohmann::json& value, RefField& field, std::string& error)>
         ResolveRef;

@@ -1,6 +1,7 @@
 #include "engine/sdk/analytics_local.h"
 
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/fields.h"
@@ -142,7 +143,21 @@ void LocalAnalytics::Reset() {
     OnAttributionChanged = nullptr;
 }
 
+namespace {
+// Every text of the record with the registered secrets (tokens, ad unit ids) replaced by their
+// labels: a record keeps which token was sent, never the token itself.
+void RedactTexts(Json& value) {
+    if (value.is_string()) {
+        value = Log::Redact(value.get_ref<const std::string&>());
+    } else if (value.is_structured()) {
+        for (Json& item : value)
+            RedactTexts(item);
+    }
+}
+}  // namespace
+
 void LocalAnalytics::Record(Json event) {
+    RedactTexts(event);
     const std::string service = event.value("service", std::string("unknown"));
     const std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     {
@@ -155,12 +170,20 @@ void LocalAnalytics::Record(Json event) {
 }
 
 void LocalAnalytics::StartCheck(std::function<void(DependencyStatus)> onDone) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::mutex> guard(mutex_);
     const DependencyStatus status = dependencyStatus_;
-    workers_.emplace_back([status, onDone = std::move(onDone)] {
+    auto check = [status, onDone = std::move(onDone)] {
         if (onDone)
             onDone(status);
-    });
+    };
+    try {
+        workers_.emplace_back(check);
+    } catch (const std::system_error&) {
+        // No thread can be started here (a browser build has none): the check answers at once,
+        // on this thread, which the caller must accept of an asynchronous call anyway.
+        guard.unlock();
+        check();
+    }
 }
 
 // ----- app analytics -----
@@ -253,6 +276,10 @@ void ProductAnalytics::Initialize() {
         Log::Error("[Product analytics] no settings asset; the SDK stays off");
         return;
     }
+    Log::RegisterSecret(settings.androidGameID, "product analytics game id");
+    Log::RegisterSecret(settings.androidSDKKey, "product analytics SDK key");
+    Log::RegisterSecret(settings.iosGameID, "iOS product analytics game id");
+    Log::RegisterSecret(settings.iosSDKKey, "iOS product analytics SDK key");
     if (!settings.androidEnabled || settings.androidGameID.empty()) {
         Log::Error("[Product analytics] the settings asset enables no game for this build");
         return;

@@ -2,6 +2,7 @@
 
 #include "game/config/SDKSettings.h"
 #include "game/level/AudioMgr.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -35,9 +36,14 @@ void GameInit::OnStart() {
     if (launchesBefore == 0)
         OnFirstLaunch();
     SaveMgr::Save();
+    if (MissionController* missions = MissionController::Instance())
+        missions->Init();
 }
 
-void GameInit::OnFirstLaunch() {}
+void GameInit::OnFirstLaunch() {
+    if (MissionController* missions = MissionController::Instance())
+        missions->RefreshMissions();
+}
 
 void GameInit::InitializeSocialSdk() {
     if (Social::IsInitialized()) {

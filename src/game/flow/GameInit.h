@@ -27,6 +27,7 @@ protected:
     // Boot steps: the single surviving instance, 60 frames per second, the save record, the social
     // and the product analytics SDKs.
     void OnCreate() override;
-    // Counts the launch and saves.
+    // Counts the launch (drawing the first missions on the very first one), saves and starts the
+    // mission controller.
     void OnStart() override;
 };

@@ -13,7 +13,10 @@
 #include "game/level/PlayerController.h"
 #include "game/level/StartHive.h"
 #include "game/level/Target.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
+#include "game/services/CPEAnalytics.h"
 #include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
@@ -136,6 +139,7 @@ void GameManager::EliminateTarget(Target* target) {
     } else if (correct && !BonusLevel) {
         GetNewTarget();
     }
+    MissionController::AddProgress(MissionType::ENEMYKILLED, 1);
     OnTargetEliminated.Invoke(correct);
 }
 
@@ -157,12 +161,33 @@ void GameManager::EndLevel(bool win) {
     if (machine->CurrentState == &machine->EndState || _levelEnded)
         return;
     _levelEnded = true;
+    if (machine->InTransition) {
+        // The request would be dropped and the level would never end: wait for the transition.
+        StartRoutine(EndLevelAfterTransition(win));
+        return;
+    }
+    FinishEndLevel(win);
+}
+
+Routine GameManager::EndLevelAfterTransition(bool win) {
+    for (GameStateMgr* machine = GameStateMgr::Instance(); machine && machine->InTransition;
+         machine = GameStateMgr::Instance()) {
+        co_await NextFrame();
+    }
+    FinishEndLevel(win);
+}
+
+void GameManager::FinishEndLevel(bool win) {
+    GameStateMgr* machine = GameStateMgr::Instance();
+    if (!machine)
+        return;
     machine->SetState(machine->EndState);
     machine->EndState.PlayerWon = win;
     OnEnd.Invoke();
     if (!BonusLevel) {
         ProductAnalytics::ProgressionEvent(ProgressionStatus::Complete, "game",
                                            std::to_string(Save().Level));
+        CPEAnalytics::TryLogEvent(CPEAnalytics::CPE_EVENT_LEVEL);
     }
 }
 
@@ -180,6 +205,7 @@ void GameManager::SkipLevel() {
 void GameManager::CollectKey() {
     SaveData& save = Save();
     save.KeysCollected += 1;
+    MissionController::AddProgress(MissionType::COLLECTKEYS, 1);
     if (save.KeysCollected > 2) {
         save.KeysCollected = 3;
         GiveKeyUnlock = true;
@@ -201,12 +227,21 @@ void GameManager::ShowFlyingCurrency(int amount, Vector2 startPos) {
     OnFlyingCurrency.Invoke(amount, save.Currency, startPos);
 }
 
+void GameManager::BankCurrency(int amount) {
+    Save().Currency += amount;
+}
+
+void GameManager::ShowBankedFlyingCurrency(int amount, Vector2 startPos) {
+    OnFlyingCurrency.Invoke(amount, Save().Currency, startPos);
+}
+
 int GameManager::GetCurrencyReward() {
     const int perTarget = BonusLevel ? 15 : 10;
     int reward = perTarget * EliminatedTargetsCount - 5 * WrongTargetCount + 10;
     if (VIPLevel && EliminatedTargetsCount >= AllTargetsCount) {
         const float vipBonus = static_cast<float>(GetBonusReward()) * 1.5f;
         reward += Mathf::RoundToInt(vipBonus);
+        MissionController::AddProgress(MissionType::VIPKILLED, 1);
     }
     if (Save().CurrentHive == 1) {
         const float withHive = static_cast<float>(reward) * 1.25f;
@@ -225,6 +260,7 @@ int GameManager::GetBonusReward() const {
 }
 
 void GameManager::GiveUpgrade(UpgradeType type) {
+    MissionController::AddProgress(MissionType::UPGRADE, 1);
     SaveData& save = Save();
     switch (type) {
         case UpgradeType::Energy:
@@ -276,9 +312,13 @@ void GameManager::GetBonusLevelType() {
 }
 
 void GameManager::RV_PlayBonusLevel() {
-    // The bonus level is paid for with a rewarded advertisement ("bonus_level") whose reward
-    // callback is RV_SetupBonusLevel; without an ads controller no advertisement can be shown.
-    Log::Warning("GameManager: no rewarded advertisement can be shown for the bonus level");
+    const Ref<GameManager> self(this);
+    if (AdManager* ads = AdManager::Instance()) {
+        ads->ShowRewardedAd("bonus_level", [self] {
+            if (self)
+                self->RV_SetupBonusLevel();
+        });
+    }
 }
 
 void GameManager::RV_SetupBonusLevel() {

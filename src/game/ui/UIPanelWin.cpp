@@ -1,12 +1,19 @@
 #include "game/ui/UIPanelWin.h"
 
+#include <memory>
 #include <string>
 
+#include "game/config/ConfigManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/MissionController.h"
+#include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
+#include "game/services/InAppReview.h"
+#include "game/ui/UIPanelUnlock.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/time.h"
@@ -88,6 +95,7 @@ void UIPanelWin::OnOpen() {
         if (LevelText)
             LevelText->SetText("BONUS LEVEL\n<size=17.5>COMPLETE</size>");
     }
+    MissionController::AddProgress(MissionType::PLAYEDGAMES, 1);
     StartRoutine(AnimatePanel());
 }
 
@@ -102,16 +110,22 @@ Routine UIPanelWin::AnimatePanel() {
     SaveData& save = SaveMgr::Record();
     const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
     const int count = levels ? static_cast<int>(levels->Levels.size()) : 0;
-    if (IsLastOfTable(save.Level, count)) {
+    if (save.Level == 1)
+        InAppReview::Request();
+    // The reward is banked in the same save as the level's advance; the coins only fly later.
+    if (manager)
+        manager->BankCurrency(_earnings);
+    if (IsLastOfTable(save.Level, count))
         save.Loops += 1;
-        SaveMgr::Save();
-    }
-    if (!GameManager::BonusLevel) {
+    if (!GameManager::BonusLevel)
         save.Level += 1;
-        SaveMgr::Save();
-    }
+    SaveMgr::Save();
     co_await WaitForSeconds(0.5f);
 
+    if (SaveMgr::Record().Level != 2 && ConfigManager::Configs.interstitial_placement == 0) {
+        if (AdManager* ads = AdManager::Instance())
+            ads->ShowInterstitial("win_0");
+    }
     if (CanvasGroup)
         DOFade(*CanvasGroup, 1, 0.25f);
     co_await WaitForSeconds(0.25f);
@@ -133,7 +147,7 @@ Routine UIPanelWin::AnimatePanel() {
     manager = GameManager::Instance();
     if (manager) {
         const Vector3 from = Glow ? Glow->GetTransform().Position() : Vector3(0, 0, 0);
-        manager->ShowFlyingCurrency(_earnings, Vector2(from.x, from.y));
+        manager->ShowBankedFlyingCurrency(_earnings, Vector2(from.x, from.y));
     }
     _counter = 0;
     Tweens::To([this] { return _counter; },
@@ -146,20 +160,90 @@ Routine UIPanelWin::AnimatePanel() {
         .SetTarget(*this);
     co_await WaitForSeconds(1.0f);
 
-    // Nothing is left to unlock while there are no unlock rewards: straight on to the button.
-    co_await WaitForSeconds(1.0f);
+    // The unlock bar, while something is left to unlock; a full bar hands over to the offer.
+    UnlockMgr* unlocks = UnlockMgr::Instance();
+    if (unlocks && unlocks->UnlocksAvailable()) {
+        co_await WaitForSeconds(0.1f);
+        if (UnlockPanel)
+            ScaleUI(UnlockPanel->GetTransform());
+        if (CheckRewardUnlock()) {
+            co_await WaitForSeconds(1.25f);
+            if (CanvasGroup)
+                CanvasGroup->SetAlpha(0);
+            UIPanelUnlock::Open();
+            const Ref<UIPanelUnlock> offer = FindObjectOfType<UIPanelUnlock>();
+            if (offer)
+                ScaleUI(offer->GetTransform());
+            // A named wait: g++ 12 destroys the captures of an awaited temporary twice.
+            WaitWhile offerOpen([offer] { return offer && offer->GetGameObject().ActiveSelf(); });
+            co_await offerOpen;
+            if (CanvasGroup)
+                CanvasGroup->SetAlpha(1);
+            co_await WaitForSeconds(1.0f);
+        } else {
+            co_await WaitForSeconds(1.0f);
+        }
+    } else {
+        co_await WaitForSeconds(1.0f);
+    }
 
     ShowNextButton();
     GameManager::BonusLevel = false;
     GameManager::VIPLevel = false;
 }
 
+bool UIPanelWin::CheckRewardUnlock() {
+    SaveData& save = SaveMgr::Record();
+    const UnlockMgr* unlocks = UnlockMgr::Instance();
+    const float amount = unlocks ? unlocks->GetIncreaseAmount() : 0.0f;
+    const float target = Mathf::Clamp(amount + save.UnlockProgress, 0.0f, 1.0f);
+    if (UnlockFill)
+        DOFillAmount(*UnlockFill, target, 1.0f).SetDelay(0.25f);
+    const auto shown = std::make_shared<float>(save.UnlockProgress);
+    Tweens::To([shown] { return *shown; },
+               [this, shown](float value) {
+                   *shown = value;
+                   if (UnlockPercentText)
+                       UnlockPercentText->SetText(PercentText(value));
+               },
+               target, 1.0f)
+        .SetDelay(0.25f)
+        .SetTarget(*this);
+    save.UnlockProgress += amount;
+    const bool full = save.UnlockProgress >= 1.0f;
+    if (full)
+        save.UnlockProgress = 0;
+    SaveMgr::Save();
+    return full;
+}
+
 void UIPanelWin::ShowNextButton() {
     if (!NextButton)
         return;
     NextButton->OnClick().RemoveAllListeners();
-    NextButton->OnClick().AddListener(*this, [this] { LoadNextLevel(); });
+    const int level = SaveMgr::Record().Level;
+    AdManager* ads = AdManager::Instance();
+    if (GameManager::RV_ShowBonusLevel(level) && !GameManager::BonusLevel && ads &&
+        ads->IsRewardedAvailable()) {
+        NextButton->OnClick().AddListener(*this, [this] { ShowBonusPanel(); });
+    } else {
+        const bool interstitial = level != 2 && ConfigManager::Configs.interstitial_placement == 1;
+        NextButton->OnClick().AddListener(*this, [this, interstitial] {
+            if (interstitial) {
+                if (AdManager* manager = AdManager::Instance())
+                    manager->ShowInterstitial("win_1");
+            }
+            LoadNextLevel();
+        });
+    }
     ScaleUI(NextButton->GetTransform());
+}
+
+void UIPanelWin::ShowBonusPanel() {
+    Close();
+    // The bonus level offer screen is to open here. Until it exists the player goes on to the
+    // next level rather than being left without a screen.
+    LoadNextLevel();
 }
 
 void UIPanelWin::LoadNextLevel() {

@@ -43,10 +43,25 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"until scene Forest 0", "script:1: until needs a positive timeout in seconds"},
         {"clock 30h", "script:1: clock needs a duration such as +30h, +90m or +45s"},
         {"\n\nrelease now", "script:3: release takes no arguments"},
+        {"ads fill maybe", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
+        {"ads outcome skip", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
+        {"ads", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
+        {"debug", "script:1: debug needs the name of a debug console action"},
+        {"debug-set Level",
+         "script:1: debug-set needs the name of a debug console property and a value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;
     }
+}
+
+TEST(Script, AdsCommandsTakeTheirSettings) {
+    const auto script = ParseScript("ads fill off\nads outcome close\nads outcome fail\n");
+    ASSERT_EQ(script.Error, "");
+    ASSERT_EQ(script.Commands.size(), 3u);
+    EXPECT_EQ(script.Commands[0].Verb, "ads");
+    EXPECT_EQ(script.Commands[0].Args, (std::vector<std::string>{"fill", "off"}));
+    EXPECT_EQ(script.Commands[2].Args, (std::vector<std::string>{"outcome", "fail"}));
 }
 
 TEST(Script, Durations) {

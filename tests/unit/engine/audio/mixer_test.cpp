@@ -9,7 +9,7 @@
 
 #include "engine/audio/clip_bank.h"
 #include "engine/audio/mixer.h"
-#include "engine/audio/synth.h"
+#include "platform/audio_synth.h"
 
 namespace {
 

@@ -6,10 +6,20 @@
 #include <vector>
 
 #include "engine/audio/recording_audio.h"
+#include "platform/audio_synth.h"
 #include "platform/time.h"
 #include "ui_fixture.h"
 
 namespace {
+
+// The engine has no sounds of its own; this program's sound bank holds one quiet click.
+[[maybe_unused]] const bool kClickRegistered = audio::RegisterClips([](int rate) {
+    audio::Clip click;
+    click.Name = "Click";
+    click.SampleRate = rate;
+    click.Samples.assign(static_cast<std::size_t>(rate / 50), 0.1f);
+    return std::vector<audio::Clip>{click};
+});
 
 using Names = std::vector<std::string>;
 const Vector2 kCentre{540, 960};
