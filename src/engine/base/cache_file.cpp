@@ -1,11 +1,14 @@
-#include "engine/render/atlas_cache.h"
+// The cache files of the data folder.
 
+#include "engine/base/cache_file.h"
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "platform/storage.h"
 
-namespace render {
+namespace cache {
 namespace {
 
 constexpr char kMagic[4] = {'B', 'L', 'A', 'C'};
@@ -171,4 +174,4 @@ bool CacheReader::Finish() {
     return ok_;
 }
 
-}  // namespace render
+}  // namespace cache
