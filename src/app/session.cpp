@@ -176,7 +176,7 @@ FrameTask<bool> Session::ApplyRules(std::string& error) {
     if (applyingRules_)
         co_return true;
     applyingRules_ = true;
-    // By index: a rule's command may not add rules, but keep to the list as it stands.
+    // A rule's command cannot change the rules: 'if' and 'when' do not nest.
     for (std::size_t i = 0; i < rules_.size(); ++i) {
         const bool holds = Holds(rules_[i].Command);
         const bool rising = holds && !rules_[i].Held;
