@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Takes small pictures of every world at the start of its first level and in flight.
 
-  xvfb-run -a -s "-screen 0 1080x1920x24" tools/world_pictures.py BEELINE [OUT_DIR [start,flight]]
+  xvfb-run -a -s "-screen 0 1080x1920x24" tools/world_pictures.py BEELINE [OUT_DIR [start,flight
+      [WORLD,...]]]
 
 Each world's first level is reached from a fresh install with the debug console's level skip, so
 that it shows as it does to a player who got there (its own level number, no first-level hints);
@@ -41,6 +42,7 @@ def main():
     binary = Path(sys.argv[1]).resolve()
     out = Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "docs" / "worlds"
     kinds = sys.argv[3].split(",") if len(sys.argv) > 3 else list(SCRIPTS)
+    only = set(sys.argv[4].split(",")) if len(sys.argv) > 4 else None
     out.mkdir(parents=True, exist_ok=True)
     table = json.loads((ROOT / "assets" / "data" / "levels.json").read_text())
     entries = table["root"]["components"][0]["Levels"]
@@ -49,6 +51,8 @@ def main():
         first.setdefault(entry["Map"], index)
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", SDL_AUDIODRIVER="dummy")
     for world, index in first.items():
+        if only is not None and world not in only:
+            continue
         with tempfile.TemporaryDirectory() as tmp:
             for kind in kinds:
                 script = Path(tmp) / f"{kind}.txt"
