@@ -117,7 +117,7 @@ TEST_P(Campaign, TheBotWinsTheLevelTableInARow) {
     std::cout << "seed " << c.Seed << ": won " << won << " of " << maps.size()
               << " levels at the first try" << (lost.empty() ? "" : "; lost" + lost) << "; "
               << before << " s of game time; the slowest was level " << slowestLevel << " ("
-              << slowest << " s)\n";
+              << slowest << " s from the win before, its screens, ads and loading included)\n";
 }
 
 std::string SeedName(const ::testing::TestParamInfo<CampaignCase>& info) {
