@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -348,6 +349,12 @@ void GameManager::DeclineVIPTarget() {
     if (VIPTarget)
         VIPTarget->SetActive(false);
     CollectTargets();
+    // The hidden VIP cannot be the person the player is sent after.
+    const bool stillThere =
+        std::any_of(Targets.begin(), Targets.end(),
+                    [this](const Ref<Target>& t) { return t == CurrentTarget; });
+    if (!stillThere)
+        GetNewTarget();
 }
 
 void GameManager::ResetStaticFlags() {

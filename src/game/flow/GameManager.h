@@ -157,7 +157,8 @@ public:
     bool ShowVIPLevel();
     // The VIP offer was accepted: the VIP joins the level.
     void SetupVIPTarget();
-    // The VIP offer was declined: the VIP leaves the level and the target list.
+    // The VIP offer was declined: the VIP leaves the level and the target list; when it was the
+    // current target, the next one is chosen.
     void DeclineVIPTarget();
 
     // Clears the static flags, as a new start of the application would (tests).
