@@ -520,11 +520,10 @@ def yard(rng):
 
 # ---- the bonus levels (played in the Yard) ------------------------------------------------------
 
-# "HOTDOG HEAVEN": the crowd to sting, (type, animation, x, z).
-HOTDOG_CROWD = [("HotDog", "Dancing", -2, 5), ("HotDog", "Cheering", 2, 6), ("FastFood", "Working", -5, 9),
-                ("HotDog", "ArmWave", 4.5, 10), ("HotDog", "Shuffle", 0, 13), ("HotDog", "Dancing", -5.5, 15),
-                ("FastFood", "Cheering", 5.5, 16), ("HotDog", "Flex", -2, 19), ("HotDog", "PunkDance", 2.5, 21),
-                ("HotDog", "Cheering", -5.5, 24), ("FastFood", "Dancing", 5.5, 26), ("HotDog", "HappyIdle", 0, 29)]
+# "HOTDOG HEAVEN": the crowd to sting, (type, animation, x, z). At 15 a person and 10 for the
+# level, six people pay the 100 the offer promises (and the eight cages below the 130 of theirs).
+HOTDOG_CROWD = [("HotDog", "Dancing", -2, 5), ("HotDog", "Cheering", 3, 9), ("FastFood", "Working", -4.5, 13),
+                ("HotDog", "ArmWave", 4, 17), ("HotDog", "Shuffle", -1.5, 21), ("HotDog", "Flex", 2.5, 26)]
 # "FREE THE BEES": the cages to fly into (x, z) and the candidate enemy positions (x, z), in order.
 BEE_CAGES = [(-2.5, 4), (3.5, 7), (-4.5, 11), (1.5, 13.5), (5, 17), (-3.5, 20), (4, 24), (-0.5, 28)]
 ENEMY_SPOTS = [(1, 4), (-1, 8.5), (5.5, 10.5), (-1.5, 12.5), (3, 15), (-6, 16), (0.5, 19),

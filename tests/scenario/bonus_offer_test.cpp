@@ -114,7 +114,6 @@ TEST_F(BonusOffer, ClaimingPlaysTheHotdogCrowdAndTheWinLeadsToTheRegularLevel) {
     EXPECT_TRUE(yard.at("panels").at("UIPanelBonusLevel"));
     EXPECT_EQ(TextOf(yard, "TitleText"), "HOTDOG HEAVEN!");
     const int crowd = yard.at("game").at("AllTargetsCount");
-    EXPECT_GE(crowd, 8);
 
     const nlohmann::json ended = Dump("ended.json");
     EXPECT_FALSE(ended.at("panels").at("UIPanelBonusLevel")) << "the end state closes the banner";
@@ -125,6 +124,7 @@ TEST_F(BonusOffer, ClaimingPlaysTheHotdogCrowdAndTheWinLeadsToTheRegularLevel) {
     EXPECT_EQ(won.at("save").at("Level"), 5) << "a bonus level does not advance the index";
     const int before = Dump("offer.json").at("save").at("Currency");
     EXPECT_EQ(won.at("save").at("Currency").get<int>() - before, 15 * crowd + 10);
+    EXPECT_EQ(15 * crowd + 10, 100) << "the reward the offer promised";
 
     const nlohmann::json next = Dump();
     EXPECT_EQ(next.at("scene"), "Forest");

@@ -324,7 +324,10 @@ TEST_F(FreeTheBees, TheLastCageEndsTheLevelAsWonAndReportsTheCount) {
         }
     }
     EXPECT_FLOAT_EQ(bonus->PercentProgress, 1.0f);
+    const int before = SaveMgr::Data->Currency;
     ASSERT_TRUE(Until([] { return IsOpen<UIPanelWin>(); }, 400));
+    Frames(5);
+    EXPECT_EQ(SaveMgr::Data->Currency - before, 15 * 8 + 10) << "the 130 the offer promised";
     EXPECT_TRUE(Machine()->EndState.PlayerWon);
     EXPECT_FALSE(IsOpen<UIPanelBonusLevel>());
     int complete = 0;

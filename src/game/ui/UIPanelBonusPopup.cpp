@@ -38,7 +38,7 @@ void UIPanelBonusPopup::Init(UIController& uiController) {
         CloseButton->OnClick().AddListener(*this, [this] { OnClose(); });
     else
         Log::Error("UIPanelBonusPopup: CloseButton is not set");
-    const Ref<GameManager> manager(GameManager::Instance());
+    const Ref<GameManager> manager(FindObjectOfType<GameManager>());
     if (ClaimButton) {
         ClaimButton->OnClick().AddListener(*this, [manager] {
             if (manager)

@@ -39,7 +39,8 @@ void UIPanelVIP::Init(UIController& uiController) {
         CloseButton->OnClick().AddListener(*this, [this] { OnCloseDeclined(); });
     else
         Log::Error("UIPanelVIP: CloseButton is not set");
-    GameManager* manager = GameManager::Instance();
+    // A lookup, not a need: a scene without a game manager gets none created.
+    GameManager* manager = FindObjectOfType<GameManager>();
     if (manager && manager->ShowVIPLevel())
         Open();
 }
