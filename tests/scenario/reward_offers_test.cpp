@@ -162,8 +162,10 @@ TEST_F(RewardOffers, TheAcceptedVipJoinsTheLevelAndItsWinPaysTheBonus) {
     EXPECT_TRUE(manager->VIPTarget->ActiveSelf());
     EXPECT_EQ(manager->AllTargetsCount, people);
     EXPECT_TRUE(IsOpen<UIPanelMenu>());
+    EXPECT_FALSE(IsOpen<VeskStudios::UIPanelGame>()) << "the in-level screen waits for play";
 
     StartLevel();
+    EXPECT_TRUE(IsOpen<VeskStudios::UIPanelGame>());
     EXPECT_EQ(WinAndGetReward(), 10 * people + 10 + 150);
     EXPECT_EQ(MissionProgress(kVipMission), 1);
 }

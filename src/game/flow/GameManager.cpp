@@ -341,7 +341,11 @@ void GameManager::SetupVIPTarget() {
     VIPLevel = true;
     if (VIPTarget)
         VIPTarget->SetActive(true);
-    VeskStudios::UIPanelGame::Open();
+    // The offer comes before the level starts: over the menu the in-level screen would cover the
+    // level's caption; the game state opens it when play begins.
+    const GameStateMgr* machine = GameStateMgr::Instance();
+    if (machine && machine->CurrentState == &machine->GameState)
+        VeskStudios::UIPanelGame::Open();
 }
 
 void GameManager::DeclineVIPTarget() {

@@ -155,7 +155,8 @@ public:
     void RV_SetupBonusLevel();
     // Hides the level's "VIP" object and returns whether there is one.
     bool ShowVIPLevel();
-    // The VIP offer was accepted: the VIP joins the level.
+    // The VIP offer was accepted: the VIP joins the level (and the in-level screen opens if the
+    // level is already being played).
     void SetupVIPTarget();
     // The VIP offer was declined: the VIP leaves the level and the target list; when it was the
     // current target, the next one is chosen.
