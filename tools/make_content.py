@@ -519,6 +519,64 @@ def yard(rng):
     return s
 
 
+
+# ---- the bonus levels (played in the Yard) ------------------------------------------------------
+
+# "HOTDOG HEAVEN": the crowd to sting, (type, animation, x, z). At 15 a person and 10 for the
+# level, six people pay the 100 the offer promises (and the eight cages below the 130 of theirs).
+HOTDOG_CROWD = [("HotDog", "Dancing", -2, 5), ("HotDog", "Cheering", 3, 9), ("FastFood", "Working", -4.5, 13),
+                ("HotDog", "ArmWave", 4, 17), ("HotDog", "Shuffle", -1.5, 21), ("HotDog", "Flex", 2.5, 26)]
+# "FREE THE BEES": the cages to fly into (x, z) and the candidate enemy positions (x, z), in order.
+BEE_CAGES = [(-2.5, 4), (3.5, 7), (-4.5, 11), (1.5, 13.5), (5, 17), (-3.5, 20), (4, 24), (-0.5, 28)]
+ENEMY_SPOTS = [(1, 4), (-1, 8.5), (5.5, 10.5), (-1.5, 12.5), (3, 15), (-6, 16), (0.5, 19),
+               (-6, 23), (1, 22.5), (6, 27), (-4, 28), (3, 31)]
+
+
+def bee_cage(name, x, z):
+    """An explosive cage on a post with three bees inside: flying into it sets them free."""
+    bars = [mesh(f"Bar{k}", "Cylinder", "#8D6E63",
+                 [0.55 * math.cos(k * math.pi / 3), 1.3, 0.55 * math.sin(k * math.pi / 3)],
+                 [0.07, 1.2, 0.07]) for k in range(6)]
+    bees = []
+    for k, (bx, by, bz) in enumerate([(-0.2, 1.15, 0.1), (0.22, 1.4, -0.05), (0, 1.6, 0.18)]):
+        bees.append(obj(f"CagedBee{k}", [bx, by, bz], children=[
+            mesh("Body", "Sphere", "#FFC400", [0, 0, 0], [0.3, 0.24, 0.36]),
+            mesh("Stripe", "Box", "#212121", [0, 0, 0], [0.31, 0.25, 0.08]),
+            mesh("Wing", "Box", "#E3F2FD", [0, 0.14, 0], [0.34, 0.02, 0.14])]))
+    model = [mesh("Post", "Cylinder", "#6D4C41", [0, 0.35, 0], [0.25, 0.7, 0.25]),
+             mesh("Floor", "Cylinder", "#A1887F", [0, 0.72, 0], [1.25, 0.08, 1.25]),
+             mesh("Roof", "Cone", "#A1887F", [0, 2.1, 0], [1.35, 0.5, 1.35])] + bars + bees
+    effect = {"name": "Effect", "active": False, "components": [
+        {"type": "ParticleSystem", "Style": "Explosion", "Color": "#FFD54A", "Duration": 0.3,
+         "Lifetime": 1.2, "Count": 50, "Size": 0.3, "Speed": 5, "Gravity": 0.2, "PlayOnEnable": True}],
+        "position": [0, 1.3, 0]}
+    return obj(name, [x, 0, z], tag="Explode", components=[
+        {"type": "Explode", "Mesh": "@./Mesh", "Effect": "@./Effect#ParticleSystem"},
+        {"type": "CapsuleCollider", "IsTrigger": True, "Center": [0, 1.3, 0], "Radius": 0.75,
+         "Height": 2.4}], children=[obj("Mesh", children=model), effect])
+
+
+def bonus_levels():
+    """The bonus level controller and both bonus levels' content, each inactive until chosen."""
+    crowd = [{"prefab": "prefabs/person.json", "name": f"Hotdog_{i + 1}", "position": [x, 0, z],
+              "rotation": [0, 180, 0],
+              "overrides": [{"path": "", "component": "Target", "Type": kind, "Anim": anim}]}
+             for i, (kind, anim, x, z) in enumerate(HOTDOG_CROWD)]
+    cages = [bee_cage(f"BeeCage_{i + 1}", x, z) for i, (x, z) in enumerate(BEE_CAGES)]
+    spots = obj("EnemySpawnPos", children=[obj(f"Spawn_{i + 1}", [x, 0, z])
+                                           for i, (x, z) in enumerate(ENEMY_SPOTS)])
+    root = "BonusLevelMgr"
+    return obj(root, components=[{
+        "type": "BonusLevelMgr", "EnemyPrefab": "prefabs/enemy.json",
+        "_FreeTheBees": f"@{root}/FreeTheBees", "EnemySpawnPos": f"@{root}/FreeTheBees/EnemySpawnPos",
+        "_HotdogHeaven": f"@{root}/HotdogHeaven"}], children=[
+        obj("HotdogHeaven", active=False, children=[obj("Crowd", children=crowd)]),
+        obj("FreeTheBees", active=False, children=[obj("Cages", children=cages), spots])])
+
+
+# World by world, content beyond the scenery: the bonus levels are played in the Yard.
+WORLD_EXTRAS = {"Yard": bonus_levels}
+
 # name: (caption, ground colour, sky colour, sun colour, sun intensity, sun angle, far plane, build)
 WORLDS = {
     "Forest": ("FOREST", "#6FBF4A", "#A9D6EE", "#FFF4D6", 1.0, [50, -30, 0], 160, forest),
@@ -563,6 +621,8 @@ def world_scene(base, name):
                               "Intensity": sun_power}]),
              boundary_walls(),
              obj("Scenery", children=build(rng))]
+    if name in WORLD_EXTRAS:
+        world.append(WORLD_EXTRAS[name]())
     # The world's own objects go where the plain ground used to be, before the camera stop.
     at = next(i for i, o in enumerate(scene["objects"]) if o["name"] == "CameraStop")
     scene["objects"][at:at] = world

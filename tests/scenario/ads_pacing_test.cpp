@@ -28,11 +28,13 @@ protected:
     std::string Levels(const std::vector<std::string>& before) const {
         std::string script = "until scene Forest 10\nuntil state MenuState 10\n";
         for (std::size_t i = 0; i < before.size(); ++i) {
+            // The fifth win may offer the bonus level instead of loading the next one.
+            const bool last = i + 1 == before.size();
             script += before[i] +
                       "\nseconds 6\ntap 540 960\nautopilot on\n"
                       "until panel UIPanelWin open 60\nautopilot off\nseconds 6.5\ndump " +
-                      Path("win" + std::to_string(i) + ".json") +
-                      "\ntap-ui NextButton\nuntil state MenuState 20\n";
+                      Path("win" + std::to_string(i) + ".json") + "\ntap-ui NextButton\n" +
+                      (last ? "seconds 1\n" : "until state MenuState 20\n");
         }
         return script + "seconds 6\n";
     }

@@ -137,7 +137,7 @@ TEST_F(UnlockScreen, TheClaimIsPaidForByTheRewardedAdUnlock) {
 
 TEST_F(UnlockScreen, AFullBarHandsOverToTheOfferAndTheWinScreenWaitsUnseen) {
     BootWithSave([](SaveData& save) {
-        save.Level = 6;
+        save.Level = 5;  // a level without a VIP, whose offer would come first
         save.SkinUnlocks = {1, 2, 3};
         save.HiveUnlocks = {1, 2, 3};  // six items: a quarter per win
         save.UnlockProgress = 0.9f;

@@ -10,7 +10,9 @@ public:
     // reads it.
     bool PlayerWon = false;
 
-    // Opens the win screen for a won level or any bonus level, the lose screen otherwise.
+    // Opens the key chest first when the level brought the keys to three and waits until it has
+    // closed; then the win screen for a won level or any bonus level (whose banner it closes),
+    // the lose screen otherwise.
     Routine EnterState() override;
     Routine ExitState() override;
     void Update() override {}

@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -340,7 +341,11 @@ void GameManager::SetupVIPTarget() {
     VIPLevel = true;
     if (VIPTarget)
         VIPTarget->SetActive(true);
-    VeskStudios::UIPanelGame::Open();
+    // The offer comes before the level starts: over the menu the in-level screen would cover the
+    // level's caption; the game state opens it when play begins.
+    const GameStateMgr* machine = GameStateMgr::Instance();
+    if (machine && machine->CurrentState == &machine->GameState)
+        VeskStudios::UIPanelGame::Open();
 }
 
 void GameManager::DeclineVIPTarget() {
@@ -348,6 +353,12 @@ void GameManager::DeclineVIPTarget() {
     if (VIPTarget)
         VIPTarget->SetActive(false);
     CollectTargets();
+    // The hidden VIP cannot be the person the player is sent after.
+    const bool stillThere =
+        std::any_of(Targets.begin(), Targets.end(),
+                    [this](const Ref<Target>& t) { return t == CurrentTarget; });
+    if (!stillThere)
+        GetNewTarget();
 }
 
 void GameManager::ResetStaticFlags() {

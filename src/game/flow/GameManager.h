@@ -155,9 +155,11 @@ public:
     void RV_SetupBonusLevel();
     // Hides the level's "VIP" object and returns whether there is one.
     bool ShowVIPLevel();
-    // The VIP offer was accepted: the VIP joins the level.
+    // The VIP offer was accepted: the VIP joins the level (and the in-level screen opens if the
+    // level is already being played).
     void SetupVIPTarget();
-    // The VIP offer was declined: the VIP leaves the level and the target list.
+    // The VIP offer was declined: the VIP leaves the level and the target list; when it was the
+    // current target, the next one is chosen.
     void DeclineVIPTarget();
 
     // Clears the static flags, as a new start of the application would (tests).

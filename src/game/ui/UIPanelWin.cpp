@@ -13,6 +13,7 @@
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
 #include "game/services/InAppReview.h"
+#include "game/ui/UIPanelBonusPopup.h"
 #include "game/ui/UIPanelUnlock.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -241,9 +242,13 @@ void UIPanelWin::ShowNextButton() {
 
 void UIPanelWin::ShowBonusPanel() {
     Close();
-    // The bonus level offer screen is to open here. Until it exists the player goes on to the
-    // next level rather than being left without a screen.
-    LoadNextLevel();
+    if (UIController::FindPanel("UIPanelBonusPopup")) {
+        UIPanelBonusPopup::Open();
+    } else {
+        // Without the offer the player goes on rather than being left without a screen.
+        Log::Error("UIPanelWin: the scene has no bonus level offer; the next level loads");
+        LoadNextLevel();
+    }
 }
 
 void UIPanelWin::LoadNextLevel() {

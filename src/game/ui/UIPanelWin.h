@@ -1,9 +1,10 @@
 #pragma once
 // The screen after a won level or any bonus level. It makes the result permanent: pays the level's
 // reward with flying coins, advances the level index and the loop counter, fills the unlock bar
-// (handing over to the unlock offer when it is full), and finally shows a next button that loads
-// the next level. It builds up element by element in one timed routine with
-// fixed pauses; the next button stays hidden until the reward has been paid and saved.
+// (handing over to the unlock offer when it is full), and finally shows a next button that offers
+// a bonus level after a few fixed wins, or loads the next level. It builds up element by element in
+// one timed routine with fixed pauses; the next button stays hidden until the reward has been paid
+// and saved.
 
 #include "game/ui/UIPanel.h"
 #include "platform/fields.h"

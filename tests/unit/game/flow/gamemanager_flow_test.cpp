@@ -157,6 +157,26 @@ TEST_F(GameManagerFlow, TheVipIsHiddenForTheOfferThenJoinsOrLeavesTheLevel) {
     EXPECT_EQ(manager.Targets.size(), 2u);
 }
 
+TEST_F(GameManagerFlow, DecliningTheVipThatWasTheCurrentTargetHandsOverToTheNextPerson) {
+    GameManager& manager = MakeLevel({"VIP", "A", "B"});
+    ASSERT_EQ(manager.CurrentTarget.Get(), people_[0]) << "the first person listed goes first";
+    ASSERT_TRUE(manager.ShowVIPLevel());
+    int announced = 0;
+    manager.OnGetNewTarget.Subscribe([&](Target*) { ++announced; });
+
+    manager.DeclineVIPTarget();
+    EXPECT_EQ(manager.AllTargetsCount, 2);
+    EXPECT_EQ(manager.CurrentTarget.Get(), people_[1]) << "never the person who is not there";
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(GameManagerFlow, DecliningTheVipKeepsARegularCurrentTarget) {
+    GameManager& manager = MakeLevel({"A", "B", "VIP"});
+    ASSERT_TRUE(manager.ShowVIPLevel());
+    manager.DeclineVIPTarget();
+    EXPECT_EQ(manager.CurrentTarget.Get(), people_[0]);
+}
+
 TEST_F(GameManagerFlow, ALevelWithoutAVipHasNoOffer) {
     GameManager& manager = MakeLevel({"A"});
     EXPECT_FALSE(manager.ShowVIPLevel());
