@@ -1,11 +1,14 @@
 // The whole level table played in a row from a fresh install, through the real screens: tap to
 // start in the menu, the bot flies the level, the win screen pays and its next button loads the
-// next world. The screens that come up only now and then (the unlock offer, the lose screen) are
-// answered by the script's 'when' rules, as a player answers them when they appear. Each level's
-// game time is reported, and how many levels were won at the first try.
+// next world. The screens that come up only now and then (the unlock offer, the VIP offer, the key
+// chest, the bonus offer, the lose screen) are answered by the script's 'when' rules, as a player
+// answers them when they appear; the offers are taken through the local ad network, so both bonus
+// levels are played in the Yard. Each level's game time is reported, and how many levels were won
+// at the first try.
 
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,13 +33,25 @@ std::vector<std::string> ShippedMaps() {
 // rule a line, "CONDITION [and CONDITION ...] COMMAND". A new screen that may come up between
 // levels gets its line here.
 const std::vector<std::string> kScreenRules = {
-    // The level's menu: a tap on the scene starts it.
-    "when state MenuState tap 540 960",
+    // The level's menu: a tap on the scene starts it (once the VIP offer, if any, has gone).
+    "when state MenuState and not panel UIPanelVIP open tap 540 960",
     // The unlock offer after some wins: declined once its close button shows.
     "when panel UIPanelUnlock open and ui CloseButton tap-ui CloseButton",
+    // The offers paid by a rewarded ad are taken (the local ad network fills every request and
+    // its ads are watched to the end): the VIP before a level that hides one, the key chest when
+    // the third key is in, the bonus level after the fixed wins. Each is pressed once its way
+    // out has shown too, when the screen has finished coming in.
+    "when panel UIPanelVIP open and ui CloseButton tap-ui AcceptButton",
+    "when panel UIPanelCollectKey open and ui CloseButton tap-ui ClaimButton",
+    "when panel UIPanelBonusPopup open and ui CloseButton tap-ui ClaimButton",
     // A lost level is played again.
     "when panel UIPanelLose open and ui RestartButton tap-ui RestartButton",
 };
+
+// The bonus level is offered when a win brings the level index to one of these.
+bool BonusAfter(std::size_t levelIndex) {
+    return levelIndex == 5 || levelIndex == 10 || levelIndex == 15 || levelIndex == 23;
+}
 
 struct CampaignCase {
     int Seed;
@@ -50,17 +65,23 @@ protected:
         std::ostringstream script;
         for (const std::string& rule : kScreenRules)
             script << rule << "\n";
-        script << "autopilot on\n";
-        for (std::size_t i = 0; i < levels; ++i) {
+        script << "ads fill on\nautopilot on\n";
+        const auto win = [&](const std::string& name, bool last) {
             script << "until panel UIPanelWin open 400\n"
-                   << "dump " << Path("won_" + std::to_string(i) + ".json")
+                   << "dump " << Path(name + ".json")
                    << "\n"
                    // (an interstitial ad may cover the win screen for a while)
                    << "until ui NextButton and not ui AdCloseButton 30\n";
             // After the last level the table starts again: its menu is kept as it opens.
-            if (i + 1 == levels)
+            if (last)
                 script << "when clear\n";
             script << "tap-ui NextButton\nuntil panel UIPanelWin closed 30\n";
+        };
+        for (std::size_t i = 0; i < levels; ++i) {
+            win("won_" + std::to_string(i), i + 1 == levels);
+            // The next button opens the bonus offer, which the rules take; the Yard is played.
+            if (BonusAfter(i + 1))
+                win("bonus_" + std::to_string(i + 1), false);
         }
         script << "until state MenuState 30\n";
         return RunScript(script.str(),
@@ -99,6 +120,20 @@ TEST_P(Campaign, TheBotWinsTheLevelTableInARow) {
         }
         before = time;
     }
+    // Both bonus variants were played and won, each leaving the level index as it was.
+    std::set<std::string> variants;
+    for (std::size_t level = 1; level <= maps.size(); ++level) {
+        if (!BonusAfter(level))
+            continue;
+        SCOPED_TRACE("bonus level after level " + std::to_string(level));
+        const nlohmann::json dump = Dump("bonus_" + std::to_string(level) + ".json");
+        ASSERT_TRUE(dump.is_object()) << "not won";
+        EXPECT_EQ(dump.at("scene"), "Yard");
+        EXPECT_EQ(dump.at("game").at("BonusLevel"), true);
+        EXPECT_EQ(dump.at("save").at("Level"), static_cast<int>(level));
+        variants.insert(dump.at("game").at("BonusType").get<std::string>());
+    }
+    EXPECT_EQ(variants.size(), 2u) << "both bonus variants";
     const nlohmann::json final = Dump("final.json");
     ASSERT_TRUE(final.is_object());
     std::string lost;

@@ -4,9 +4,8 @@
 // completed rewarded advertisement (RV_GiveUnlock); after 3 s a close button lets the player
 // decline, which grants nothing and leaves the owned and equipped items as they were.
 //
-// The claim button is offered only with a rewarded advertisement to pay for it. The game has no
-// advertisement service to show one yet, so the button stays hidden and declining is the only way
-// out.
+// The claim button is offered exactly while a rewarded advertisement is ready to pay for it; an
+// advertisement closed early grants nothing and leaves the offer up.
 
 #include <optional>
 
