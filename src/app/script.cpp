@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/storage.h"
+
 namespace {
 
 std::optional<double> ParseReal(const std::string& text) {
@@ -17,6 +19,11 @@ std::optional<double> ParseReal(const std::string& text) {
 
 std::string Fail(int line, const std::string& message) {
     return "script:" + std::to_string(line) + ": " + message;
+}
+
+// A bound as a whole number, for messages.
+std::string Whole(double bound) {
+    return std::to_string(static_cast<long long>(bound));
 }
 
 }  // namespace
@@ -84,19 +91,29 @@ ParsedScript ParseScript(const std::string& text) {
 
         if (verb == "frames") {
             const auto n = argCount(1) ? ParseReal(args[0]) : std::nullopt;
-            if (!n || *n < 0 || *n != std::floor(*n))
+            if (!n || *n != std::floor(*n))
                 return fail("frames needs a whole number");
+            if (*n < 0 || *n > ScriptLimits::MaxFrames)
+                return fail("frames needs a whole number from 0 to " +
+                            Whole(ScriptLimits::MaxFrames));
             command.Number = *n;
         } else if (verb == "seconds") {
             const auto s = argCount(1) ? ParseReal(args[0]) : std::nullopt;
             if (!s || *s < 0)
                 return fail("seconds needs a non-negative number of seconds");
+            if (*s > ScriptLimits::MaxSeconds)
+                return fail("seconds needs at most " + Whole(ScriptLimits::MaxSeconds) +
+                            " seconds");
             command.Number = *s;
         } else if (verb == "tap" || verb == "press" || verb == "move") {
             const auto x = argCount(2) ? ParseReal(args[0]) : std::nullopt;
             const auto y = argCount(2) ? ParseReal(args[1]) : std::nullopt;
             if (!x || !y)
                 return fail(verb + " needs X and Y in pixels");
+            if (std::fabs(*x) > ScriptLimits::MaxCoordinate ||
+                std::fabs(*y) > ScriptLimits::MaxCoordinate)
+                return fail(verb + " needs X and Y within " + Whole(ScriptLimits::MaxCoordinate) +
+                            " pixels");
             command.X = *x;
             command.Y = *y;
         } else if (verb == "release") {
@@ -125,6 +142,9 @@ ParsedScript ParseScript(const std::string& text) {
             const auto timeout = ParseReal(args.back());
             if (!timeout || *timeout <= 0)
                 return fail("until needs a positive timeout in seconds");
+            if (*timeout > ScriptLimits::MaxSeconds)
+                return fail("until needs a timeout of at most " + Whole(ScriptLimits::MaxSeconds) +
+                            " seconds");
             command.Number = *timeout;
         } else if (verb == "autopilot") {
             if (!argCount(1) || (args[0] != "on" && args[0] != "off")) {
@@ -134,6 +154,8 @@ ParsedScript ParseScript(const std::string& text) {
             const auto seconds = argCount(1) ? ParseDuration(args[0]) : std::nullopt;
             if (!seconds)
                 return fail("clock needs a duration such as +30h, +90m or +45s");
+            if (*seconds > ScriptLimits::MaxClockSeconds)
+                return fail("clock moves at most 100 years");
             command.ClockSeconds = *seconds;
         } else if (verb == "dump") {
             if (!argCount(1))
@@ -144,4 +166,15 @@ ParsedScript ParseScript(const std::string& text) {
         result.Commands.push_back(std::move(command));
     }
     return result;
+}
+
+ParsedScript ReadScript(const std::string& path) {
+    ParsedScript result;
+    std::string error;
+    const auto text = Storage::ReadAllText(path, &error, FileLimits::Script);
+    if (!text) {
+        result.Error = "script:0: cannot read " + path + ": " + error;
+        return result;
+    }
+    return ParseScript(*text);
 }

@@ -62,13 +62,7 @@ void Session::Frame() {
 int Session::Run() {
     ParsedScript script;
     if (options_.Script) {
-        const auto text =
-            Storage::ReadAllText(std::filesystem::absolute(*options_.Script).string());
-        if (!text) {
-            std::cerr << "script:0: cannot read " << *options_.Script << "\n";
-            return 1;
-        }
-        script = ParseScript(*text);
+        script = ReadScript(std::filesystem::absolute(*options_.Script).string());
         if (!script.Error.empty()) {
             std::cerr << script.Error << "\n";
             return 1;
@@ -134,14 +128,28 @@ bool Session::Condition(const ScriptCommand& command) const {
 bool Session::Execute(const ScriptCommand& command, std::string& error) {
     const std::string& verb = command.Verb;
     const Vector2 at{static_cast<float>(command.X), static_cast<float>(command.Y)};
+    // A wait in seconds runs at most as many frames as the largest frame count, whatever --dt is.
+    const auto tooManyFrames = [&](long long frames) {
+        if (frames <= static_cast<long long>(ScriptLimits::MaxFrames))
+            return false;
+        error = verb + " would run more than " +
+                std::to_string(static_cast<long long>(ScriptLimits::MaxFrames)) +
+                " frames at this frame time";
+        return true;
+    };
     if (verb == "frames") {
-        for (int i = 0; i < static_cast<int>(command.Number) && !engine_.QuitRequested(); ++i) {
+        const auto count = static_cast<long long>(command.Number);
+        for (long long i = 0; i < count && !engine_.QuitRequested(); ++i) {
             Frame();
         }
     } else if (verb == "seconds") {
         const double end = backend_.RealTime() + command.Number - 1e-9;
-        while (backend_.RealTime() < end && !engine_.QuitRequested())
+        for (long long frames = 0; backend_.RealTime() < end && !engine_.QuitRequested();
+             ++frames) {
+            if (tooManyFrames(frames))
+                return false;
             Frame();
+        }
     } else if (verb == "tap") {
         backend_.SetPointer(true, at);
         Frame();
@@ -174,7 +182,9 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
         Frame();
     } else if (verb == "until") {
         const double deadline = backend_.RealTime() + command.Number;
-        while (!Condition(command)) {
+        for (long long frames = 0; !Condition(command); ++frames) {
+            if (tooManyFrames(frames))
+                return false;
             if (backend_.RealTime() >= deadline || engine_.QuitRequested()) {
                 std::string what = command.Args[0] + " " + command.Args[1];
                 if (command.Args[0] == "panel")

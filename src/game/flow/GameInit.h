@@ -27,6 +27,7 @@ protected:
     // Boot steps: the single surviving instance, 60 frames per second, the save record, the social
     // and the product analytics SDKs.
     void OnCreate() override;
-    // Counts the launch and saves.
+    // Counts the launch (stopping at the largest count) and saves; loads the current level itself
+    // when the boot scene has no splash controller to do it.
     void OnStart() override;
 };

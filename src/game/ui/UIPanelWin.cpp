@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/SaturatingAdd.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
@@ -103,11 +104,11 @@ Routine UIPanelWin::AnimatePanel() {
     const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
     const int count = levels ? static_cast<int>(levels->Levels.size()) : 0;
     if (IsLastOfTable(save.Level, count)) {
-        save.Loops += 1;
+        save.Loops = SaturatingAdd(save.Loops, 1);
         SaveMgr::Save();
     }
     if (!GameManager::BonusLevel) {
-        save.Level += 1;
+        save.Level = SaturatingAdd(save.Level, 1);
         SaveMgr::Save();
     }
     co_await WaitForSeconds(0.5f);

@@ -43,6 +43,17 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"until scene Forest 0", "script:1: until needs a positive timeout in seconds"},
         {"clock 30h", "script:1: clock needs a duration such as +30h, +90m or +45s"},
         {"\n\nrelease now", "script:3: release takes no arguments"},
+        {"frames 1e300", "script:1: frames needs a whole number from 0 to 1000000"},
+        {"frames 3000000000", "script:1: frames needs a whole number from 0 to 1000000"},
+        {"frames 1e9", "script:1: frames needs a whole number from 0 to 1000000"},
+        {"frames -1", "script:1: frames needs a whole number from 0 to 1000000"},
+        {"frames inf", "script:1: frames needs a whole number"},
+        {"seconds nan", "script:1: seconds needs a non-negative number of seconds"},
+        {"seconds 1e9", "script:1: seconds needs at most 10800 seconds"},
+        {"tap 1e300 5", "script:1: tap needs X and Y within 1000000 pixels"},
+        {"move 5 -2e6", "script:1: move needs X and Y within 1000000 pixels"},
+        {"until scene Forest 1e300", "script:1: until needs a timeout of at most 10800 seconds"},
+        {"clock +999999999999h", "script:1: clock moves at most 100 years"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;
