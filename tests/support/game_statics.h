@@ -7,10 +7,12 @@
 #include "engine/sdk/social_local.h"
 #include "game/core/Singleton.h"
 #include "game/save/SaveMgr.h"
+#include "game/ui/SaveNotice.h"
 
 inline void ResetGameStatics() {
     ResetSingletons();
     SaveMgr::ResetStaticState();
+    SaveNotice::ResetStaticState();
     Settings::Unload();
     LocalAnalytics::Instance().Reset();
     LocalSocialSdk::Instance().Reset();
