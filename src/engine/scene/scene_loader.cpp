@@ -36,7 +36,7 @@ std::optional<json> ReadJsonAsset(const std::string& assetPath) {
     }
     try {
         return json::parse(*text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // a syntax error, or a number no double holds
         Log::Error(assetPath + ": not valid JSON: " + error.what());
         return std::nullopt;
     }

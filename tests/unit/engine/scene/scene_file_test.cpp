@@ -311,7 +311,7 @@ TEST_F(SceneFiles, AbsurdTransformsAndFieldsAreReportedAndKeepTheirDefaults) {
     }
 }
 
-TEST_F(SceneFiles, ADeeplyNestedFileIsRefusedWithoutRecursingIntoIt) {
+TEST_F(SceneFiles, DeeplyNestedAndOutOfRangeTextIsRefused) {
     std::string deep;
     for (int i = 0; i < 50'000; ++i)
         deep += R"({"name": "n", "children": [)";
@@ -322,6 +322,11 @@ TEST_F(SceneFiles, ADeeplyNestedFileIsRefusedWithoutRecursingIntoIt) {
     LoadSceneFile("Deep", R"({"objects": [)" + deep + "]}");
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "scenes/Deep.json: nests deeper than"));
+
+    // A number no double can hold is a fault of the text like a syntax error.
+    LoadSceneFile("Vast", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "scenes/Vast.json: not valid JSON"));
 }
 
 TEST_F(SceneFiles, SceneChangesKeepPersistentObjectsAndTheirRoutines) {
