@@ -6,10 +6,14 @@
 // starts with its start marker (child 0, named "StartMarker", no components) and holds only
 // well-formed people (one model child per character type, then a skeleton of at least three bodies
 // joined to their parent bone's body);
-// the bee has one model child per skin and every follower as many; the hive has its models. Errors
-// the engine logs while loading count as problems too (among them a position, rotation or scale
-// that is not a finite number within the loader's bounds, or a number no float can hold). Used by
-// the validate_levels program and its test.
+// the bee has one model child per skin and every follower as many; the hive has its models. The
+// unlock catalogue (data/unlocks.json) and the models agree: every catalogued skin and hive has its
+// model under the bee, every follower, the hive and the preview stage of every level scene, every
+// model but the default one (0) has its record, skin 2 (the first unlock) is there, and every item
+// has its button on the skins screen. Errors the engine logs while loading count as problems too
+// (among them a position, rotation or scale that is not a finite number within the loader's
+// bounds, or a number no float can hold).
+// Used by the validate_levels program and its test.
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,12 +36,16 @@
 #include "game/level/PlayerController.h"
 #include "game/level/StartHive.h"
 #include "game/level/Target.h"
+#include "game/level/TargetCamera.h"
+#include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/ui/SkinSelectButton.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
+#include "world_checks.h"
 
 namespace level_checks {
 
@@ -52,6 +60,7 @@ inline constexpr const char* TablePath = "data/levels.json";
 inline constexpr const char* BeePath = "prefabs/bee.json";
 inline constexpr const char* HivePath = "prefabs/hive.json";
 inline constexpr const char* BootScene = "Splash";
+inline constexpr const char* UnlocksPath = "data/unlocks.json";
 
 namespace detail {
 
@@ -250,7 +259,82 @@ inline void CheckModels(Report& report, const std::string& file, const std::stri
     }
 }
 
-inline void CheckBee(Report& report, EngineState& state) {
+// The unlock catalogue as the data file holds it.
+struct Catalogue {
+    std::vector<UnlockSO> Skins;
+    std::vector<UnlockSO> Hives;
+    int SkinModels = -1;  // the bee's skin models; -1 when the bee could not be read
+    int HiveModels = -1;  // the hive's hive models; -1 when the hive could not be read
+};
+
+inline std::string Describe(const UnlockSO& item) {
+    return std::string(item.Type == UnlockType::Hive ? "hive " : "skin ") +
+           std::to_string(item.Id) + " (\"" + item.Name + "\")";
+}
+
+// The catalogue's own soundness: records of the right kind, Ids from 1 without repeats, a name and
+// a description each, and the first unlock's skin among them.
+inline Catalogue CheckCatalogue(Report& report, EngineState& state) {
+    Catalogue catalogue;
+    GameObject* file = LoadTemplate(state, UnlocksPath);
+    const UnlockMgr* unlocks = file ? file->GetComponent<UnlockMgr>() : nullptr;
+    if (!unlocks) {
+        report.Add(UnlocksPath, "the unlock catalogue has no UnlockMgr");
+        report.TakeLoggedErrors(UnlocksPath);
+        return catalogue;
+    }
+    catalogue.Skins = unlocks->SkinUnlocks;
+    catalogue.Hives = unlocks->HiveUnlocks;
+    const auto checkList = [&](const std::vector<UnlockSO>& list, UnlockType type,
+                               const char* listName) {
+        std::set<int> seen;
+        for (const UnlockSO& item : list) {
+            const std::string who = Describe(item);
+            if (item.Type != type)
+                report.Add(UnlocksPath, who + " in " + listName + " is of the other kind");
+            if (item.Id < 1)
+                report.Add(UnlocksPath, who + " in " + listName +
+                                            ": Ids start at 1, 0 is the default everyone owns");
+            if (!seen.insert(item.Id).second)
+                report.Add(UnlocksPath, who + " in " + listName + " is listed twice");
+            if (item.Name.empty() || item.Desc.empty())
+                report.Add(UnlocksPath,
+                           who + " in " + listName + " needs a name and a description");
+        }
+    };
+    checkList(catalogue.Skins, UnlockType::Skin, "SkinUnlocks");
+    checkList(catalogue.Hives, UnlockType::Hive, "HiveUnlocks");
+    bool firstSkin = false;
+    for (const UnlockSO& item : catalogue.Skins)
+        firstSkin = firstSkin || item.Id == UnlockMgr::FirstSkin;
+    if (!firstSkin)
+        report.Add(UnlocksPath, "skin " + std::to_string(UnlockMgr::FirstSkin) +
+                                    ", the first unlock of a new game, is not in SkinUnlocks");
+    report.TakeLoggedErrors(UnlocksPath);
+    return catalogue;
+}
+
+// Whether the catalogue's records of one kind and the models of the template that defines them
+// (the bee's skins, the hive's hives) agree: every record has its model (child Id) and every model
+// after the default one (child 0) has its record. Reported against the catalogue.
+inline void CheckModelsAgree(Report& report, const std::string& where, const Transform& models,
+                             const std::vector<UnlockSO>& records, const char* kind) {
+    std::set<int> ids;
+    for (const UnlockSO& item : records) {
+        ids.insert(item.Id);
+        if (item.Id >= models.ChildCount())
+            report.Add(UnlocksPath, Describe(item) + " has no model: " + where + " has " +
+                                        std::to_string(models.ChildCount()) + " " + kind +
+                                        " models");
+    }
+    for (int i = 1; i < models.ChildCount(); ++i) {
+        if (!ids.count(i))
+            report.Add(UnlocksPath, std::string(kind) + " model " + std::to_string(i) + " of " +
+                                        where + " has no record");
+    }
+}
+
+inline void CheckBee(Report& report, EngineState& state, Catalogue& catalogue) {
     GameObject* bee = LoadTemplate(state, BeePath);
     const PlayerController* player =
         bee ? bee->GetComponentInChildren<PlayerController>(true) : nullptr;
@@ -266,6 +350,8 @@ inline void CheckBee(Report& report, EngineState& state) {
     }
     const Transform& skins = player->Mesh->GetTransform();
     CheckModels(report, BeePath, "skin", skins);
+    catalogue.SkinModels = skins.ChildCount();
+    CheckModelsAgree(report, "the bee", skins, catalogue.Skins, "skin");
     if (!player->Followers) {
         report.Add(BeePath, "the bee has no Followers group");
     } else {
@@ -288,24 +374,86 @@ inline void CheckBee(Report& report, EngineState& state) {
     report.TakeLoggedErrors(BeePath);
 }
 
-inline void CheckHive(Report& report, EngineState& state) {
+inline void CheckHive(Report& report, EngineState& state, Catalogue& catalogue) {
     GameObject* hive = LoadTemplate(state, HivePath);
     const StartHive* start = hive ? hive->GetComponentInChildren<StartHive>(true) : nullptr;
-    if (!start)
+    if (!start) {
         report.Add(HivePath, "the hive template has no StartHive");
-    else if (!start->MeshParent || start->MeshParent->ChildCount() == 0)
+    } else if (!start->MeshParent || start->MeshParent->ChildCount() == 0) {
         report.Add(HivePath, "the hive has no hive models (MeshParent is missing or empty)");
-    else
+    } else {
         CheckModels(report, HivePath, "hive", *start->MeshParent);
+        catalogue.HiveModels = start->MeshParent->ChildCount();
+        CheckModelsAgree(report, "the hive", *start->MeshParent, catalogue.Hives, "hive");
+    }
     report.TakeLoggedErrors(HivePath);
+}
+
+// What a level scene holds for the unlocks, checked once per scene: the catalogue instance, the
+// preview stage's skin and hive models, and one skins-screen button per item.
+inline void CheckUnlocksInScene(Report& report, const std::string& file,
+                                const Catalogue& catalogue) {
+    const UnlockMgr* unlocks = FindObjectOfType<UnlockMgr>(true);
+    if (!unlocks)
+        report.Add(
+            file, std::string("the scene holds no UnlockMgr (an instance of ") + UnlocksPath + ")");
+    else if (unlocks->SkinUnlocks != catalogue.Skins || unlocks->HiveUnlocks != catalogue.Hives)
+        report.Add(file, std::string("the scene's UnlockMgr differs from ") + UnlocksPath);
+
+    const TargetCamera* stage = FindObjectOfType<TargetCamera>(true);
+    if (!stage || !stage->SkinParent || !stage->HiveParent) {
+        report.Add(file, "the scene has no preview stage (TargetCamera) with skin and hive models");
+    } else {
+        const auto sameCount = [&](const Transform& models, int expected, const char* kind,
+                                   const char* owner) {
+            if (expected >= 0 && models.ChildCount() != expected)
+                report.Add(file, "the preview stage has " + std::to_string(models.ChildCount()) +
+                                     " " + kind + " models, " + owner + " has " +
+                                     std::to_string(expected));
+        };
+        sameCount(*stage->SkinParent, catalogue.SkinModels, "skin", "the bee");
+        sameCount(*stage->HiveParent, catalogue.HiveModels, "hive", "the hive");
+        CheckModels(report, file, "preview stage skin", *stage->SkinParent);
+        CheckModels(report, file, "preview stage hive", *stage->HiveParent);
+    }
+
+    using VeskStudios::SkinSelectButton;
+    using VeskStudios::UIPanelSkins;
+    const std::vector<SkinSelectButton*> buttons = FindObjectsOfType<SkinSelectButton>(true);
+    const auto checkButtons = [&](const std::vector<UnlockSO>& records, UIPanelSkins::Type type) {
+        std::set<int> ids = {0};
+        for (const UnlockSO& item : records)
+            ids.insert(item.Id);
+        std::set<int> found;
+        for (const SkinSelectButton* button : buttons) {
+            if (button->SkinType != type)
+                continue;
+            if (!ids.count(button->Id))
+                report.Add(file, "skins screen button \"" + button->Name() + "\" is for " +
+                                     UIPanelSkins::Caption(type) + " item " +
+                                     std::to_string(button->Id) + ", which has no record");
+            if (!found.insert(button->Id).second)
+                report.Add(file, "skins screen: two buttons for " + UIPanelSkins::Caption(type) +
+                                     " item " + std::to_string(button->Id));
+        }
+        for (int id : ids) {
+            if (!found.count(id))
+                report.Add(file, "skins screen: no button for " + UIPanelSkins::Caption(type) +
+                                     " item " + std::to_string(id));
+        }
+    };
+    checkButtons(catalogue.Skins, UIPanelSkins::Type::Skins);
+    checkButtons(catalogue.Hives, UIPanelSkins::Type::Hives);
 }
 
 // Level `index` played as the game plays it: its world scene loaded with the save record at that
 // level, so the game manager places the level's content and moves "StartingObjects" onto its
 // start marker; then every person standing in the scene has taken its ragdoll bodies.
 inline void CheckLevelInScene(Report& report, Engine& engine, int index, const std::string& scene,
-                              const std::string& level, std::set<std::string>& faultyScenes,
-                              std::set<std::string>& reportedErrors) {
+                              const std::string& level, const Catalogue& catalogue,
+                              std::set<std::string>& faultyScenes,
+                              std::set<std::string>& reportedErrors,
+                              std::set<std::string>& checkedScenes) {
     const std::string file = "scenes/" + scene + ".json";
     const std::string during = "level " + std::to_string(index) + " (" + level + "): ";
     if (scene.empty()) {
@@ -330,6 +478,8 @@ inline void CheckLevelInScene(Report& report, Engine& engine, int index, const s
     }
     if (!GameObject::Find("StartingObjects") && faultyScenes.insert(scene).second)
         report.Add(file, "the scene has no active \"StartingObjects\" object");
+    if (checkedScenes.insert(scene).second)
+        CheckUnlocksInScene(report, file, catalogue);
     engine.Frame(1.0 / 60.0);
     for (const Target* person : FindObjectsOfType<Target>()) {
         if (static_cast<int>(person->RigidBodies.size()) < Target::MinRagdollBodies)
@@ -343,6 +493,44 @@ inline void CheckLevelInScene(Report& report, Engine& engine, int index, const s
             report.Add(file, during + "engine error: " + entry.Text);
     }
     Log::Clear();
+}
+
+// The world rules (world_checks.h): references, pools, every world reached, bounds and progress
+// marks, with each world scene loaded once at the first level played in it.
+inline void CheckWorlds(Report& report, Engine& engine, const LevelController& catalogue,
+                        const std::string& assetsFolder) {
+    const auto add = [&](const std::string& file, const std::string& what) {
+        report.Add(file, what);
+    };
+    world_checks::CheckReferences(assetsFolder, add);
+    std::set<std::string> reached;
+    std::size_t largest = 0;
+    for (const LevelController::Level& entry : catalogue.Levels) {
+        reached.insert(std::string(ToString(entry.Map)));
+        if (entry.TargetPrefab) {
+            largest =
+                std::max(largest, entry.TargetPrefab->GetComponentsInChildren<Target>(true).size());
+        }
+    }
+    world_checks::CheckTableReachesEveryWorld(assetsFolder, reached, add);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < catalogue.Levels.size(); ++i) {
+        const std::string scene(ToString(catalogue.Levels[i].Map));
+        const std::string file = "scenes/" + scene + ".json";
+        if (scene.empty() || !seen.insert(scene).second ||
+            !std::filesystem::is_regular_file(std::filesystem::path(assetsFolder) / file))
+            continue;
+        SaveMgr::Data->Level = static_cast<int>(i);
+        SceneManager::LoadScene(scene);
+        engine.Frame(1.0 / 60.0);
+        engine.Frame(1.0 / 60.0);
+        if (SceneManager::ActiveSceneName() != scene)
+            continue;
+        if (const GameObject* start = GameObject::Find("StartingObjects"))
+            world_checks::CheckBounds(file, start->GetTransform().Position(), add);
+        world_checks::CheckProgressMarks(file, largest, add);
+        Log::Clear();
+    }
 }
 
 }  // namespace detail
@@ -396,18 +584,22 @@ inline std::vector<Problem> CheckContent(const std::string& assetsFolder) {
             else
                 detail::CheckLevelTemplate(report, names[i], *entry.TargetPrefab.Get());
         }
-        detail::CheckBee(report, engine.State());
-        detail::CheckHive(report, engine.State());
+        detail::Catalogue unlocks = detail::CheckCatalogue(report, engine.State());
+        detail::CheckBee(report, engine.State(), unlocks);
+        detail::CheckHive(report, engine.State(), unlocks);
         std::set<std::string> faultyScenes;
         std::set<std::string> reportedErrors;
+        std::set<std::string> checkedScenes;
         for (std::size_t i = 0; i < count; ++i) {
             // The entries stay valid: the table template is never part of a scene.
             const LevelController::Level& entry = catalogue->Levels[i];
             if (entry.TargetPrefab)
                 detail::CheckLevelInScene(report, engine, static_cast<int>(i),
-                                          std::string(ToString(entry.Map)), names[i], faultyScenes,
-                                          reportedErrors);
+                                          std::string(ToString(entry.Map)), names[i], unlocks,
+                                          faultyScenes, reportedErrors, checkedScenes);
         }
+        if (catalogue)
+            detail::CheckWorlds(report, engine, *catalogue, assetsFolder);
         engine.Shutdown();
         report.TakeLoggedErrors("(shutdown)");
     }

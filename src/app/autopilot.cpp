@@ -1,9 +1,13 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
+#include "game/level/Collectible.h"
+#include "game/level/Enemy.h"
+#include "game/level/Explode.h"
 #include "game/level/PlayerController.h"
 #include "game/level/PlayerMoveController.h"
 #include "game/level/Target.h"
@@ -53,6 +57,85 @@ float Pitch(Vector3 direction) {
     return -Mathf::Asin(Mathf::Clamp(direction.y / length, -1.0f, 1.0f)) * Mathf::Rad2Deg;
 }
 
+// A collider that still takes part: enabled on an active object.
+const Collider* Live(const Component& thing) {
+    const Collider* volume = thing.GetComponent<Collider>();
+    return volume && volume->IsActiveAndEnabled() ? volume : nullptr;
+}
+
+Vector3 Flat(Vector3 v) {
+    return Vector3(v.x, 0, v.z);
+}
+
+// How far an enemy's middle must stay from the bee's path, across the ground.
+constexpr float EnemyClearance = 1.6f;
+
+// The point to fly at on the way to `goal`: `goal` itself when the straight path is clear of
+// enemies, else a point beside the first enemy in the way, on the side the path already leans to.
+Vector3 Detour(Vector3 from, Vector3 goal, const std::vector<Enemy*>& enemies) {
+    for (int pass = 0; pass < 3; ++pass) {
+        const Vector3 path = Flat(goal - from);
+        const float length = Vec3::Magnitude(path);
+        if (length < 1e-3f)
+            return goal;
+        const Vector3 along = path / length;
+        const Enemy* nearest = nullptr;
+        float nearestAt = Mathf::Infinity;
+        Vector3 nearestOff;
+        for (const Enemy* enemy : enemies) {
+            const Vector3 toEnemy = Flat(enemy->GetTransform().Position() - from);
+            const float at = Vec3::Dot(toEnemy, along);
+            if (at < -0.3f || at > length + EnemyClearance)
+                continue;
+            const Vector3 off = toEnemy - along * at;
+            if (Vec3::Magnitude(off) < EnemyClearance && at < nearestAt) {
+                nearest = enemy;
+                nearestAt = at;
+                nearestOff = off;
+            }
+        }
+        if (!nearest)
+            return goal;
+        Vector3 side = Vector3(along.z, 0, -along.x);  // to the right of the path
+        if (Vec3::Dot(side, nearestOff) > 0)
+            side = side * -1.0f;  // the enemy is on the right: pass it on the left
+        const Vector3 around =
+            Flat(nearest->GetTransform().Position()) + side * (EnemyClearance * 1.5f);
+        goal = Vector3(around.x, from.y, around.z);
+    }
+    return goal;
+}
+
+// A key or barrel worth the short way round: a live key close ahead, or an intact barrel close to
+// the target with at least one more living person around it.
+const Component* OnTheWay(Vector3 from, Vector3 heading, const Target& target,
+                          const std::vector<Target*>& people) {
+    for (const Collectible* key : FindObjectsOfType<Collectible>()) {
+        if (!Live(*key))
+            continue;
+        const Vector3 to = key->GetTransform().Position() - from;
+        const float distance = Vec3::Magnitude(to);
+        if (distance < 5 && Vec3::Dot(to, heading) > 0.6f * distance)
+            return key;
+    }
+    const Vector3 aim = target.GetTransform().Position();
+    for (const Explode* barrel : FindObjectsOfType<Explode>()) {
+        if (!Live(*barrel))
+            continue;
+        const Vector3 at = barrel->GetTransform().Position();
+        if (Vec3::Distance(at, aim) > 4 || Vec3::Distance(at, from) > Vec3::Distance(aim, from))
+            continue;
+        int caught = 0;
+        for (const Target* person : people) {
+            if (!person->IsDead && Vec3::Distance(person->GetTransform().Position(), at) < 4)
+                ++caught;
+        }
+        if (caught >= 2)
+            return barrel;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void Autopilot::SetEnabled(bool enabled) {
@@ -100,7 +183,24 @@ void Autopilot::BeforeFrame() {
         return;
     }
 
-    const Vector3 wanted = AimPoint(*target, flying.Position()) - flying.Position();
+    // The goal: the target, or a key or barrel on the way; then around any enemy in between.
+    const Vector3 from = flying.Position();
+    std::vector<Target*> people;
+    for (const Ref<Target>& person : manager->Targets) {
+        if (person)
+            people.push_back(person.Get());
+    }
+    Vector3 goal = AimPoint(*target, from);
+    if (const Component* extra = OnTheWay(from, flying.Forward(), *target, people)) {
+        const Collider* volume = Live(*extra);
+        goal = volume ? volume->ClosestPoint(from) : extra->GetTransform().Position();
+    }
+    std::vector<Enemy*> enemies;
+    for (Enemy* enemy : FindObjectsOfType<Enemy>()) {
+        if (Live(*enemy))
+            enemies.push_back(enemy);
+    }
+    const Vector3 wanted = Detour(from, goal, enemies) - from;
     const Vector3 nose = flying.Forward();
     const float turn =
         Mathf::Clamp(Mathf::DeltaAngle(Yaw(nose), Yaw(wanted)), -MaxTurnPerFrame, MaxTurnPerFrame);

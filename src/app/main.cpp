@@ -10,38 +10,15 @@
 
 #include "app/command_line.h"
 #include "app/engine_modules.h"
+#include "app/haptic_pulse.h"
 #include "app/introspection.h"
 #include "app/narration.h"
 #include "app/session.h"
+#include "app/window.h"
 #include "backends/headless/headless_backend.h"
-#include "backends/sdl/sdl_backend.h"
-#include "engine/sdk/haptics_standin.h"
 #include "game/flow/GameInit.h"
 #include "platform/random.h"
 #include "platform/storage.h"
-
-namespace {
-
-// How strongly the window pulses for what the haptics did.
-float PulseOf(const HapticRequest& request) {
-    if (request.Result == HapticRequest::Outcome::Silent)
-        return 0;
-    if (request.Result == HapticRequest::Outcome::Vibration)
-        return 0.6f;
-    switch (request.Type) {
-        case HapticType::Selection:
-            return 0.12f;
-        case HapticType::LightImpact:
-            return 0.22f;
-        case HapticType::MediumImpact:
-            return 0.35f;
-        case HapticType::HeavyImpact:
-            return 0.5f;
-    }
-    return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -60,9 +37,8 @@ int main(int argc, char** argv) {
                      "--headless draws nothing\n";
         return 2;
     }
-    if (!options.Headless && !SdlBackend::DisplayAvailable()) {
-        std::cerr << "beeline: there is no display (DISPLAY and WAYLAND_DISPLAY are unset); run "
-                     "with --headless, or set SDL_VIDEODRIVER=offscreen\n";
+    if (const std::string why = options.Headless ? "" : WhyNoWindow(); !why.empty()) {
+        std::cerr << "beeline: " << why << "\n";
         return 1;
     }
     if (options.DataDir)
@@ -74,24 +50,20 @@ int main(int argc, char** argv) {
     InstallEngineModules(engine);
     GameInit::RegisterBoot();
     std::unique_ptr<FrameDriver> driver;
-    SdlBackend* window = nullptr;
+    GameWindow* window = nullptr;
     if (options.Headless) {
         engine.SetScreenSize(options.Width.value_or(1080), options.Height.value_or(1920));
         driver =
             std::make_unique<HeadlessBackend>(engine, options.FrameSeconds.value_or(1.0 / 60.0));
     } else {
-        SdlBackend::Options settings;
-        settings.Width = options.Width.value_or(settings.Width);
-        settings.Height = options.Height.value_or(settings.Height);
-        settings.FrameSeconds = options.FrameSeconds;
-        auto opened = std::make_unique<SdlBackend>(engine, settings);
-        if (!opened->Ok()) {
-            std::cerr << "beeline: " << opened->Error() << "\n";
+        std::string error;
+        auto opened = OpenWindow(engine, options, error);
+        if (!opened) {
+            std::cerr << "beeline: " << error << "\n";
             return 1;
         }
         window = opened.get();
-        RecordingHaptics::Instance().SetListener(
-            [window](const HapticRequest& request) { window->Pulse(PulseOf(request)); });
+        PulseForHaptics(window);
         driver = std::move(opened);
     }
     std::optional<NarratedDriver> narrated;
@@ -102,7 +74,7 @@ int main(int argc, char** argv) {
     Session session(options, MakeGameIntrospection(), engine, frames);
     int status = session.Run();
     if (window) {
-        RecordingHaptics::Instance().SetListener(nullptr);
+        PulseForHaptics(nullptr);
         std::string error;
         // A relative path is taken from the working directory, like every path on the command line.
         if (options.Screenshot &&

@@ -160,6 +160,12 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (verb == "dump") {
             if (!argCount(1))
                 return fail("dump needs a file name");
+        } else if (verb == "debug") {
+            if (args.empty())
+                return fail("debug needs the name of a debug console action");
+        } else if (verb == "debug-set") {
+            if (args.size() < 2)
+                return fail("debug-set needs the name of a debug console property and a value");
         } else {
             return fail("unknown command '" + verb + "'");
         }

@@ -5,6 +5,7 @@
 
 #include "engine/scene/lifecycle.h"
 #include "platform/clock.h"
+#include "platform/debug_console.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -54,18 +55,34 @@ Session::Session(const CommandLine& options, Introspection introspection, Engine
       engine_(engine),
       backend_(driver) {}
 
-void Session::Frame() {
+std::suspend_always Session::Frame() {
     autopilot_.BeforeFrame();
     backend_.Frame();
+    return {};
 }
 
 int Session::Run() {
+    return Play().RunToEnd();
+}
+
+bool Session::Command(const std::string& line, std::string& error) {
+    ParsedScript parsed = ParseScript(line);
+    if (!parsed.Error.empty()) {
+        error = parsed.Error;
+        return false;
+    }
+    for (auto& command : parsed.Commands)
+        live_.push_back(std::move(command));
+    return true;
+}
+
+FrameTask<int> Session::Play() {
     ParsedScript script;
     if (options_.Script) {
         script = ReadScript(std::filesystem::absolute(*options_.Script).string());
         if (!script.Error.empty()) {
             std::cerr << script.Error << "\n";
-            return 1;
+            co_return 1;
         }
     }
 
@@ -76,14 +93,14 @@ int Session::Run() {
     } else {
         SceneManager::LoadScene(first);
     }
-    Frame();  // the boot scene loads in frame 1
+    co_await Frame();  // the boot scene loads in frame 1
 
     for (const auto& command : script.Commands) {
         std::string error;
-        if (!Execute(command, error)) {
+        if (!co_await Execute(command, error)) {
             std::cerr << "script:" << command.Line << ": " << error << "\n";
             engine_.Shutdown();
-            return 1;
+            co_return 1;
         }
         if (engine_.QuitRequested())
             break;
@@ -91,10 +108,20 @@ int Session::Run() {
     auto running = [&] { return !engine_.QuitRequested() && !backend_.CloseRequested(); };
     if (options_.Frames) {
         for (int i = 0; i < *options_.Frames && running(); ++i)
-            Frame();
+            co_await Frame();
     } else if (backend_.Interactive()) {
-        while (running())
-            Frame();
+        while (running()) {
+            if (live_.empty()) {
+                co_await Frame();
+                continue;
+            }
+            // A command given while the game runs: its error is told and the game goes on.
+            const ScriptCommand command = std::move(live_.front());
+            live_.pop_front();
+            std::string error;
+            if (!co_await Execute(command, error))
+                std::cerr << "command: " << error << "\n";
+        }
     }
 
     int status = 0;
@@ -106,7 +133,7 @@ int Session::Run() {
         }
     }
     engine_.Shutdown();
-    return status;
+    co_return status;
 }
 
 bool Session::Condition(const ScriptCommand& command) const {
@@ -125,7 +152,7 @@ bool Session::Condition(const ScriptCommand& command) const {
     return (command.Args[2] == "open") == open;
 }
 
-bool Session::Execute(const ScriptCommand& command, std::string& error) {
+FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& error) {
     const std::string& verb = command.Verb;
     const Vector2 at{static_cast<float>(command.X), static_cast<float>(command.Y)};
     // A wait in seconds runs at most as many frames as the largest frame count, whatever --dt is.
@@ -140,68 +167,82 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
     if (verb == "frames") {
         const auto count = static_cast<long long>(command.Number);
         for (long long i = 0; i < count && !engine_.QuitRequested(); ++i) {
-            Frame();
+            co_await Frame();
         }
     } else if (verb == "seconds") {
         const double end = backend_.RealTime() + command.Number - 1e-9;
         for (long long frames = 0; backend_.RealTime() < end && !engine_.QuitRequested();
              ++frames) {
             if (tooManyFrames(frames))
-                return false;
-            Frame();
+                co_return false;
+            co_await Frame();
         }
     } else if (verb == "tap") {
         backend_.SetPointer(true, at);
-        Frame();
+        co_await Frame();
         backend_.SetPointer(false, at);
-        Frame();
+        co_await Frame();
     } else if (verb == "press") {
         backend_.SetPointer(true, at);
-        Frame();
+        co_await Frame();
     } else if (verb == "move") {
         if (!backend_.PointerHeld()) {
             error = "move needs a pressed pointer (press first)";
-            return false;
+            co_return false;
         }
         backend_.MovePointer(at);
-        Frame();
+        co_await Frame();
     } else if (verb == "release") {
         backend_.SetPointer(false, backend_.PointerPosition());
-        Frame();
+        co_await Frame();
     } else if (verb == "tap-ui") {
         const auto& name = command.Args[0];
         const auto centre = introspection_.UiElementCentre ? introspection_.UiElementCentre(name)
                                                            : EventSystem::ElementCenter(name);
         if (!centre) {
             error = "no active UI element named '" + name + "'";
-            return false;
+            co_return false;
         }
         backend_.SetPointer(true, *centre);
-        Frame();
+        co_await Frame();
         backend_.SetPointer(false, *centre);
-        Frame();
+        co_await Frame();
     } else if (verb == "until") {
         const double deadline = backend_.RealTime() + command.Number;
         for (long long frames = 0; !Condition(command); ++frames) {
             if (tooManyFrames(frames))
-                return false;
+                co_return false;
             if (backend_.RealTime() >= deadline || engine_.QuitRequested()) {
                 std::string what = command.Args[0] + " " + command.Args[1];
                 if (command.Args[0] == "panel")
                     what += " " + command.Args[2];
                 error = "timed out after " + command.Args.back() + " s waiting for " + what;
-                return false;
+                co_return false;
             }
-            Frame();
+            co_await Frame();
         }
     } else if (verb == "autopilot") {
         autopilot_.SetEnabled(command.Args[0] == "on");
     } else if (verb == "clock") {
         Clock::Advance(TimeSpan::FromSeconds(command.ClockSeconds));
     } else if (verb == "dump") {
-        return WriteDump(command.Args[0], error);
+        co_return WriteDump(command.Args[0], error);
+    } else if (verb == "debug" || verb == "debug-set") {
+        // A debug console entry by its name or display name, which may hold spaces.
+        const std::size_t nameWords = command.Args.size() - (verb == "debug-set" ? 1 : 0);
+        std::string name;
+        for (std::size_t i = 0; i < nameWords; ++i)
+            name += (i ? " " : "") + command.Args[i];
+        const bool done = verb == "debug" ? DebugConsole::InvokeAction(name)
+                                          : DebugConsole::SetProperty(name, command.Args.back());
+        if (!done) {
+            error = verb == "debug" ? "no debug console action '" + name + "'"
+                                    : "the debug console property '" + name + "' refused '" +
+                                          command.Args.back() + "'";
+            co_return false;
+        }
     }
-    return true;
+    co_return true;
 }
 
 nlohmann::json Session::Dump() const {
@@ -221,6 +262,15 @@ nlohmann::json Session::Dump() const {
         introspection_.Analytics ? introspection_.Analytics() : nlohmann::json::array();
     dump["ads"] = introspection_.Ads ? introspection_.Ads() : nlohmann::json::array();
     dump["audio"] = OrNull(introspection_.Audio);
+    auto& console = dump["debugConsole"] = nlohmann::json::object();
+    console["visible"] = DebugConsole::IsPanelVisible();
+    auto& options = console["options"] = nlohmann::json::array();
+    for (const DebugConsole::OptionView& option : DebugConsole::Options()) {
+        options.push_back({{"category", option.Category},
+                           {"label", option.Label},
+                           {"action", option.IsAction},
+                           {"value", option.Value}});
+    }
     auto& log = dump["log"] = nlohmann::json::array();
     for (const auto& entry : Log::Entries()) {
         log.push_back({{"level", ToString(entry.Level)}, {"text", entry.Text}});

@@ -2,12 +2,15 @@
 // One run of the game: boot, the automation script, extra frames (or, in a window, play until the
 // player closes it), the state dump and the shutdown, as the command line asks.
 
+#include <coroutine>
+#include <deque>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
 #include "app/command_line.h"
+#include "app/frame_task.h"
 #include "app/introspection.h"
 #include "app/script.h"
 #include "backends/frame_driver.h"
@@ -20,13 +23,21 @@ public:
 
     // Runs everything and returns the process exit status (0, or 1 on a script error).
     int Run();
+    // The same run for a driver that runs one frame at a time: each Resume of the task runs at
+    // most one frame; its result is the exit status.
+    FrameTask<int> Play();
+    // A script line to run while the game runs on (in a window, after the script): it runs
+    // before the next frame, and an error in it is told on standard error without ending the
+    // run. False, with the parse error, when the line is not a valid command.
+    bool Command(const std::string& line, std::string& error);
     // The state dump of this moment.
     nlohmann::json Dump() const;
 
 private:
-    bool Execute(const ScriptCommand& command, std::string& error);
+    FrameTask<bool> Execute(const ScriptCommand& command, std::string& error);
     bool Condition(const ScriptCommand& command) const;
-    void Frame();
+    // Runs one frame, then hands control back to the driver of the run.
+    std::suspend_always Frame();
     bool WriteDump(const std::string& path, std::string& error) const;
 
     const CommandLine& options_;
@@ -34,4 +45,5 @@ private:
     Engine& engine_;
     FrameDriver& backend_;
     Autopilot autopilot_{backend_};
+    std::deque<ScriptCommand> live_;  // commands given while the game runs
 };

@@ -114,6 +114,11 @@ struct WaitForSecondsRealtime {
 
 // Waits for the predicate: checked once when the wait begins (true: no wait at all), then once per
 // later frame in the routines phase until it holds.
+// With g++ 12, `co_await WaitUntil([ref] {...})` destroys the temporary's captures twice (a
+// compiler fault with awaited temporaries): when the predicate captures anything with a
+// destructor (a Ref, a shared_ptr, a string), name the wait and await the variable:
+//     WaitUntil closed([panel] { return !panel; });
+//     co_await closed;
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> predicate) : Predicate(std::move(predicate)) {}
     std::function<bool()> Predicate;

@@ -1,7 +1,10 @@
 // soak [FRAMES] [SEED] [DT]: plays the real game in-process on the headless backend for FRAMES
 // frames (default 100,000) of random input: taps and drags anywhere, taps on whatever buttons are
-// on screen, idle spells and stretches of the autopilot, so that levels are won and lost and every
-// screen is reached. After every frame it checks what must always hold:
+// on screen, idle spells, dives at enemies and stretches of the autopilot, so that levels are won
+// and lost and every screen is reached. The run is cut into starts of the application of 25,000
+// frames each on the same data folder; before each later start the record is moved to a random
+// level of the table with some currency to spend, as a player further along would have it.
+// After every frame it checks what must always hold:
 // - the game manager's WrongTargetCount <= EliminatedTargetsCount <= AllTargetsCount, none
 // negative;
 // - the keys held are 0 to 3;
@@ -15,16 +18,23 @@
 #include "app/introspection.h"
 #include "backends/headless/headless_backend.h"
 #include "engine/scene/engine.h"
+#include "engine/sdk/browser_local.h"
 #include "game/flow/GameInit.h"
+#include "game/flow/GameManager.h"
+#include "game/level/Enemy.h"
+#include "game/level/PlayerController.h"
+#include "game/level/PlayerMoveController.h"
 #include "game/save/SaveMgr.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
+#include "support/game_statics.h"
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,42 +50,128 @@ namespace {
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
+constexpr float kMaxTurn = 45;  // degrees a frame, as the autopilot turns at most
 
+float Yaw(Vector3 direction) {
+    return Mathf::Atan2(direction.x, direction.z) * Mathf::Rad2Deg;
+}
+float Pitch(Vector3 direction) {
+    const float length = Vec3::Magnitude(direction);
+    return length <= 1e-5f
+               ? 0
+               : -Mathf::Asin(Mathf::Clamp(direction.y / length, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+}
+
+// Steers the bee into the nearest enemy through the pointer, as a careless player would (the
+// autopilot flies around enemies, so without this no level would be lost). False while there is
+// no bee to steer or no enemy.
+bool SteerIntoAnEnemy(FrameDriver& pointer) {
+    GameManager* manager = FindObjectOfType<GameManager>();
+    PlayerController* bee = manager ? manager->PlayerController.Get() : nullptr;
+    PlayerMoveController* steering = bee ? bee->PlayerMoveController.Get() : nullptr;
+    if (!bee || bee->IsDead || !steering || !steering->IsActiveAndEnabled() ||
+        !steering->AllowMovement())
+        return false;
+    const Transform& flying = bee->GetTransform();
+    const Enemy* nearest = nullptr;
+    for (const Enemy* enemy : FindObjectsOfType<Enemy>()) {
+        if (!nearest || Vec3::Distance(enemy->GetTransform().Position(), flying.Position()) <
+                            Vec3::Distance(nearest->GetTransform().Position(), flying.Position()))
+            nearest = enemy;
+    }
+    if (!nearest)
+        return false;
+    const Vector2 centre(kWidth * 0.5f, kHeight * 0.5f);
+    if (!pointer.PointerHeld()) {
+        pointer.SetPointer(true, centre);
+        return true;
+    }
+    const Vector3 wanted =
+        nearest->GetTransform().Position() + Vector3(0, 1, 0) - flying.Position();
+    const Vector3 nose = flying.Forward();
+    const float turn = Mathf::Clamp(Mathf::DeltaAngle(Yaw(nose), Yaw(wanted)), -kMaxTurn, kMaxTurn);
+    const float pitch =
+        Mathf::Clamp(Pitch(wanted), PlayerMoveController::MinPitch, PlayerMoveController::MaxPitch);
+    const float dive = Mathf::Clamp(pitch - Pitch(nose), -kMaxTurn, kMaxTurn);
+    const Vector2 drag(steering->XRotSpeed != 0 ? turn / steering->XRotSpeed * kWidth : 0,
+                       steering->YRotSpeed != 0 ? -dive / steering->YRotSpeed * kHeight : 0);
+    const Vector2 next = pointer.PointerPosition() + drag;
+    if (next.x < 60 || next.y < 60 || next.x > kWidth - 60 || next.y > kHeight - 60)
+        pointer.SetPointer(false, pointer.PointerPosition());  // out of room: lift the finger
+    else
+        pointer.MovePointer(next);
+    return true;
+}
+
+// What the whole run saw, over all its starts.
+struct Stats {
+    long long frames = 0;
+    double playSeconds = 0;
+    int taps = 0, drags = 0, buttonTaps = 0, wins = 0, losses = 0, pagesOpened = 0, starts = 0;
+    std::set<std::string> screens;
+    std::set<std::string> buttonsTapped;
+    std::map<std::string, long long> framesIn;  // frames spent in each game state
+};
+
+// One start of the application, played until its frame budget is spent.
 class Soak {
 public:
-    Soak(double dt, unsigned seed) : backend_(engine_, dt), autopilot_(backend_), random_(seed) {
+    Soak(double dt, std::mt19937& random, Stats& stats)
+        : backend_(engine_, dt), autopilot_(backend_), random_(random), stats_(stats) {
+        ++stats_.starts;
         InstallEngineModules(engine_);
+        // The social links would start the desktop's browser: count the pages instead.
+        BrowserLocal::SetLauncher([this](const std::vector<std::string>&) {
+            ++stats_.pagesOpened;
+            return true;
+        });
         engine_.SetScreenSize(kWidth, kHeight);
         GameInit::RegisterBoot();
         SceneManager::LoadScene("Splash");
     }
 
-    // Runs `frames` frames; false at the first broken check (reported on standard error).
+    ~Soak() {
+        BrowserLocal::SetLauncher({});
+        stats_.playSeconds += backend_.RealTime();
+    }
+
+    // Runs until the whole run has had `frames` frames; false at the first broken check (reported
+    // on standard error).
     bool Run(long long frames) {
-        while (frames_ < frames) {
+        while (stats_.frames < frames) {
             if (!Act(frames))
                 return false;
         }
         return true;
     }
 
-    void Report(double seconds) const {
-        std::string screens;
-        for (const std::string& name : screens_)
-            screens += (screens.empty() ? "" : ", ") + name;
-        std::printf(
-            "soak: %lld frames (%.0f s of play at %.4f s a frame), %d levels won, %d lost, "
-            "%d taps, %d drags, %d button taps (%zu different), screens seen: %s; %.1f s\n",
-            frames_, backend_.RealTime(), backend_.FrameSeconds(), wins_, losses_, taps_, drags_,
-            buttonTaps_, buttonsTapped_.size(), screens.c_str(), seconds);
+private:
+    // The chances (in percent, summing to 100) of a tap, a drag, a button tap, an idle spell and
+    // a stretch of the autopilot in each game state: a player mostly taps in the menu, steers in
+    // flight and presses buttons on the end screens.
+    struct Mix {
+        int Tap, Drag, Button, Idle, Reckless, Autopilot;
+    };
+    static Mix MixOf(const std::string& state) {
+        if (state == "MenuState")
+            return {40, 10, 30, 20, 0, 0};
+        if (state == "GameState")
+            return {8, 30, 4, 8, 15, 35};
+        if (state == "EndState")
+            return {20, 5, 55, 20, 0, 0};
+        return {15, 25, 12, 15, 5, 28};
     }
 
-private:
     // One random action of a player, a few frames long.
     bool Act(long long limit) {
-        const int roll = Uniform(0, 99);
-        if (roll < 15) {
-            ++taps_;
+        const Mix mix = MixOf(lastState_);
+        int roll = Uniform(0, 99);
+        const auto pick = [&](int chance) {
+            roll -= chance;
+            return roll < 0;
+        };
+        if (pick(mix.Tap)) {
+            ++stats_.taps;
             const Vector2 at = Anywhere();
             backend_.SetPointer(true, at);
             if (!Frame())
@@ -83,11 +179,11 @@ private:
             backend_.SetPointer(false, at);
             return Frame();
         }
-        if (roll < 45) {
-            ++drags_;
+        if (pick(mix.Drag)) {
+            ++stats_.drags;
             Vector2 at = Anywhere();
             backend_.SetPointer(true, at);
-            for (int i = Uniform(1, 40); i > 0 && frames_ < limit; --i) {
+            for (int i = Uniform(1, 40); i > 0 && stats_.frames < limit; --i) {
                 if (!Frame())
                     return false;
                 at.x = std::clamp(at.x + static_cast<float>(Uniform(-80, 80)), 0.0f, 1.0f * kWidth);
@@ -98,7 +194,7 @@ private:
             backend_.SetPointer(false, at);
             return Frame();
         }
-        if (roll < 57) {
+        if (pick(mix.Button)) {
             const std::vector<std::string> buttons = VisibleButtons();
             if (buttons.empty())
                 return Frame();
@@ -106,24 +202,34 @@ private:
             const std::optional<Vector2> centre = EventSystem::ElementCenter(name);
             if (!centre)
                 return Frame();
-            ++buttonTaps_;
-            buttonsTapped_.insert(name);
+            ++stats_.buttonTaps;
+            stats_.buttonsTapped.insert(name);
             backend_.SetPointer(true, *centre);
             if (!Frame())
                 return false;
             backend_.SetPointer(false, *centre);
             return Frame();
         }
-        if (roll < 72) {
-            for (int i = Uniform(1, 90); i > 0 && frames_ < limit; --i) {
+        if (pick(mix.Idle)) {
+            for (int i = Uniform(1, 90); i > 0 && stats_.frames < limit; --i) {
                 if (!Frame())
                     return false;
             }
             return true;
         }
+        if (pick(mix.Reckless)) {
+            for (int i = Uniform(30, 400); i > 0 && stats_.frames < limit; --i) {
+                if (!SteerIntoAnEnemy(backend_))
+                    break;
+                if (!Frame())
+                    return false;
+            }
+            backend_.SetPointer(false, backend_.PointerPosition());
+            return Frame();
+        }
         // The autopilot for a while, so that levels are won, not only lost or abandoned.
         autopilot_.SetEnabled(true);
-        for (int i = Uniform(60, 900); i > 0 && frames_ < limit; --i) {
+        for (int i = Uniform(60, 900); i > 0 && stats_.frames < limit; --i) {
             autopilot_.BeforeFrame();
             if (!Frame())
                 return false;
@@ -145,12 +251,12 @@ private:
 
     bool Frame() {
         backend_.Frame();
-        ++frames_;
+        ++stats_.frames;
         return Check();
     }
 
     bool Fail(const std::string& what) const {
-        std::cerr << "soak: frame " << frames_ << ": " << what << "\n";
+        std::cerr << "soak: frame " << stats_.frames << ": " << what << "\n";
         return false;
     }
 
@@ -182,19 +288,20 @@ private:
         const nlohmann::json panels = introspection_.Panels();
         for (auto it = panels.begin(); it != panels.end(); ++it) {
             if (it.value() == true)
-                screens_.insert(it.key());
+                stats_.screens.insert(it.key());
         }
         const std::optional<std::string> state = introspection_.CurrentState();
         if (state && *state == "EndState" && lastState_ != "EndState") {
             if (panels.value("UIPanelWin", false) || record.Value->Level > levelBefore_)
-                ++wins_;
+                ++stats_.wins;
             else
-                ++losses_;
+                ++stats_.losses;
         }
         if (state && *state == "GameState" && lastState_ != "GameState")
             levelBefore_ = record.Value->Level;
         if (state)
             lastState_ = *state;
+        ++stats_.framesIn[state.value_or("none")];
         return true;
     }
 
@@ -209,14 +316,38 @@ private:
     HeadlessBackend backend_;
     Autopilot autopilot_;
     Introspection introspection_ = MakeGameIntrospection();
-    std::mt19937 random_;
-    long long frames_ = 0;
-    int taps_ = 0, drags_ = 0, buttonTaps_ = 0, wins_ = 0, losses_ = 0;
+    std::mt19937& random_;
+    Stats& stats_;
     int levelBefore_ = 0;
     std::string lastState_;
-    std::set<std::string> screens_;
-    std::set<std::string> buttonsTapped_;
 };
+
+void Report(const Stats& stats, double dt, double seconds) {
+    std::string screens;
+    for (const std::string& name : stats.screens)
+        screens += (screens.empty() ? "" : ", ") + name;
+    std::string states;
+    for (const auto& [name, count] : stats.framesIn)
+        states += (states.empty() ? "" : ", ") + name + " " +
+                  std::to_string(count * 100 / std::max(stats.frames, 1LL)) + "%";
+    std::printf(
+        "soak: %lld frames in %d starts (%.0f s of play at %.4f s a frame), %d levels won, "
+        "%d lost, %d taps, %d drags, %d button taps (%zu different), %d web pages asked "
+        "for, frames by state: %s, screens seen: %s; %.1f s\n",
+        stats.frames, stats.starts, stats.playSeconds, dt, stats.wins, stats.losses, stats.taps,
+        stats.drags, stats.buttonTaps, stats.buttonsTapped.size(), stats.pagesOpened,
+        states.c_str(), screens.c_str(), seconds);
+}
+
+// Before a later start: the record at a random level of the table, with currency to spend.
+void MoveAlong(std::mt19937& random) {
+    SaveMgr::ResetStaticState();
+    SaveMgr::Load();
+    SaveData& save = *SaveMgr::Data;
+    save.Level = std::uniform_int_distribution<int>(3, 29)(random);
+    save.Currency += std::uniform_int_distribution<int>(0, 4000)(random);
+    SaveMgr::Save();
+}
 
 }  // namespace
 
@@ -236,14 +367,22 @@ int main(int argc, char** argv) {
     Storage::SetDataFolder(pattern);
     Log::SetEchoToStderr(false);
     Random::InitState(seed);
+    std::mt19937 random(seed);
+    Stats stats;
     const auto started = std::chrono::steady_clock::now();
-    bool held = false;
-    {
-        Soak soak(dt, seed);
-        held = soak.Run(frames);
-        soak.Report(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    constexpr long long kFramesPerStart = 25'000;
+    bool held = true;
+    while (held && stats.frames < frames) {
+        ResetGameStatics();
+        if (stats.starts > 0)
+            MoveAlong(random);
+        Log::Clear();
+        Soak soak(dt, random, stats);
+        held = soak.Run(std::min(frames, stats.frames + kFramesPerStart));
     }
+    ResetGameStatics();
+    Report(stats, dt,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
     return held ? 0 : 1;

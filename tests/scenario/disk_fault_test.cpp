@@ -140,13 +140,13 @@ TEST_F(DiskFault, AFullDiskIsToldAndTheProgressIsWrittenWhenSpaceReturns) {
     ASSERT_TRUE(MountTmpfs(data, "1m"));
     mounts_.push_back(data);
 
-    // A first start with room to spare wins level 1.
-    const ProgramRun first = RunOn(data, kPlayToTheWin);
+    // A first start with room to spare.
+    const ProgramRun first = RunOn(data, "until state MenuState 10\nframes 2\n");
     ASSERT_EQ(first.Status, 0) << first.Errors;
     const SaveData before = RecordIn(data);
-    ASSERT_EQ(before.Level, 1);
+    ASSERT_EQ(before.LaunchCount, 1);
 
-    // Full: the start's own save fails, the player is told, and level 2 is played and won.
+    // Full: the start's own save fails, the player is told, and level 1 is played and won.
     FillUp(data / "filler");
     const std::string script = "until state MenuState 10\nframes 2\ndump " + Path("boot.json") +
                                "\ntap 540 960\nautopilot on\nuntil panel UIPanelWin open 60\n"
@@ -163,7 +163,7 @@ TEST_F(DiskFault, AFullDiskIsToldAndTheProgressIsWrittenWhenSpaceReturns) {
     EXPECT_EQ(NotesOf(boot), std::vector<std::string>{std::string(SaveNotice::CannotSaveText)});
     EXPECT_TRUE(LoggedError(boot, "No space left on device"));
     const nlohmann::json whileFull = Dump("full.json");
-    EXPECT_EQ(whileFull.at("save").at("Level"), 2);  // play went on
+    EXPECT_EQ(whileFull.at("save").at("Level"), 1);  // play went on
     EXPECT_GT(whileFull.at("save").at("Currency").get<int>(), before.Currency);
     EXPECT_TRUE(NotesOf(whileFull).empty()) << "the note went by itself";
 
@@ -174,7 +174,7 @@ TEST_F(DiskFault, AFullDiskIsToldAndTheProgressIsWrittenWhenSpaceReturns) {
                                   (data / "Save_v10.Data").string()),
               1);
     const SaveData after = RecordIn(data);
-    EXPECT_EQ(after.Level, 3);
+    EXPECT_EQ(after.Level, 2);
     EXPECT_EQ(after.Currency, Dump().at("save").at("Currency").get<int>());
     EXPECT_GT(after.Currency, whileFull.at("save").at("Currency").get<int>());
     EXPECT_EQ(after.LaunchCount, 2);

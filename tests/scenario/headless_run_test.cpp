@@ -84,7 +84,7 @@ TEST_F(HeadlessRun, TapOnTheSceneStartsTheGameOneFrameLater) {
 
 TEST_F(HeadlessRun, TapOnAMenuWidgetDoesNotStartTheGame) {
     const RunResult run =
-        Run(std::string(kBootToMenu) + "tap-ui TapToPlay\ntap-ui LevelText\nframes 10\n");
+        Run(std::string(kBootToMenu) + "tap-ui CurrencyText\ntap-ui CurrencyIcon\nframes 10\n");
     ASSERT_EQ(run.Status, 0) << run.Errors;
 
     const nlohmann::json dump = Dump();

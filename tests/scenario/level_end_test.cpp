@@ -36,7 +36,7 @@ protected:
 TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     const RunResult run = Run(std::string(kLaunch) +
                               "autopilot on\nuntil panel UIPanelWin open 60\n"
-                              "seconds 3.5\ndump " +
+                              "seconds 4\ndump " +
                               Path("won.json") +
                               "\n"
                               "tap-ui NextButton\ntap-ui NextButton\n"
@@ -54,10 +54,14 @@ TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     EXPECT_EQ(won.at("save").at("Currency"), 10 * eliminated - 5 * wrong + 10);
     EXPECT_EQ(won.at("save").at("Level"), 1);
     EXPECT_EQ(TextOf(won, "Label"), "NEXT");  // the button shows once the reward is paid
+    // Before it, a new save's first win fills half the unlock bar.
+    EXPECT_EQ(TextOf(won, "UnlockPercentText"), "50%");
+    EXPECT_EQ(won.at("save").at("UnlockProgress"), 0.5);
 
     const nlohmann::json next = Dump();
     EXPECT_EQ(next.at("state"), "MenuState");
     EXPECT_EQ(next.at("game").at("EliminatedTargetsCount"), 0);  // a fresh level
+    EXPECT_EQ(TextOf(next, "CurrentLevelText"), "LEVEL 2");
     EXPECT_EQ(LogCount(next, kLoad),
               2);  // the first level, then the next one: the second tap is ignored
 
@@ -66,6 +70,7 @@ TEST_F(LevelEnd, AWinPaysAdvancesTheLevelAndTheNextButtonLoadsItOnce) {
     ASSERT_EQ(again.Status, 0) << again.Errors;
     EXPECT_EQ(Dump().at("save").at("Level"), 1);
     EXPECT_EQ(Dump().at("save").at("Currency"), won.at("save").at("Currency"));
+    EXPECT_EQ(TextOf(Dump(), "CurrentLevelText"), "LEVEL 2");
 }
 
 TEST_F(LevelEnd, TheNextButtonWaitsUntilTheRewardIsPaid) {

@@ -1,5 +1,6 @@
-// The level scene's menu: a tap on the 3D scene starts the level one frame later, a tap on a
-// user-interface widget does not, and repeated taps start it once.
+// The level scene's menu: a tap on the 3D scene (or on the words inviting it) starts the level one
+// frame later and closes the menu, a tap on a user-interface widget does not, and repeated taps
+// start it once.
 
 #include "booted_game.h"
 
@@ -16,9 +17,22 @@ protected:
 };
 
 TEST_F(Menu, MenuShowsTheLevelLabelAndTheStartText) {
-    EXPECT_TRUE(EventSystem::ElementCenter("LevelText"));
-    EXPECT_TRUE(EventSystem::ElementCenter("TapToPlay"));
+    EXPECT_TRUE(EventSystem::ElementCenter("CurrentLevelText"));
+    EXPECT_TRUE(EventSystem::ElementCenter("StartText"));
     EXPECT_FALSE(EventSystem::RaycastAll(kSceneSpot).size()) << "the scene spot is free of widgets";
+}
+
+TEST_F(Menu, TappingTheWordsStartsTheLevelAndTheMenuMakesWay) {
+    for (const char* words : {"StartText", "CurrentLevelText"}) {
+        SCOPED_TRACE(words);
+        ASSERT_TRUE(BootToMenu());
+        TapUi(words);
+        Frames(2);
+        EXPECT_EQ(StateName(), "GameState");
+        EXPECT_FALSE(EventSystem::ElementCenter("StartText")) << "the menu closed";
+        EXPECT_FALSE(EventSystem::ElementCenter("CurrentLevelText"));
+        EXPECT_TRUE(EventSystem::ElementCenter("CurrencyText")) << "the top bar stays";
+    }
 }
 
 TEST_F(Menu, TapOnTheSceneStartsTheGameStateOneFrameLater) {
@@ -34,8 +48,8 @@ TEST_F(Menu, TapOnTheSceneStartsTheGameStateOneFrameLater) {
 }
 
 TEST_F(Menu, TapOnAMenuWidgetDoesNotStartTheGame) {
-    TapUi("TapToPlay");
-    TapUi("LevelText");
+    TapUi("CurrencyText");
+    TapUi("CurrencyIcon");
     Frames(5);
 
     EXPECT_EQ(StateName(), "MenuState");

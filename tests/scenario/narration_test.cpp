@@ -26,6 +26,7 @@ protected:
 
 constexpr const char* kFirstLevel =
     "until state MenuState 30\n"
+    "seconds 1\n"
     "tap 540 700\n"
     "autopilot on\n"
     "until state EndState 120\n"
@@ -35,7 +36,9 @@ TEST_F(Narration, TellsTheFirstLevelFromTheMenuToTheEnd) {
     ASSERT_EQ(Run(kFirstLevel, true), 0);
     EXPECT_TRUE(Told("] Scene Forest")) << out_;
     EXPECT_TRUE(Told("] Menu")) << out_;
-    EXPECT_TRUE(Told("On screen: LEVEL 1 | TAP TO PLAY")) << out_;
+    EXPECT_TRUE(Told("On screen: LEVEL 1 | TAP TO PLAY | 0")) << out_;
+    // In flight the menu has made way: only the currency counter stays.
+    EXPECT_TRUE(Told("] On screen: 0\n")) << out_;
     EXPECT_TRUE(Told("The bee takes off: 3 people to sting")) << out_;
     EXPECT_TRUE(Told("Sting! 2 people left")) << out_;
     EXPECT_TRUE(Told("Sting! 1 person left")) << out_;

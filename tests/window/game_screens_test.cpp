@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "app/engine_modules.h"
@@ -13,6 +16,9 @@
 #include "game/flow/GameStateMgr.h"
 #include "game/level/PlayerController.h"
 #include "game/level/Target.h"
+#include "game/progression/HiveUpgradeMgr.h"
+#include "game/save/SaveMgr.h"
+#include "game/ui/UIPanelMenu.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/storage.h"
@@ -124,19 +130,49 @@ protected:
                v.y < 0.95f;
     }
 
+    // Whether a mostly opaque image drawn after draw item `index` covers its whole rectangle (a
+    // screen over the texts behind it).
+    static bool Covered(const std::vector<ui::DrawItem>& items, std::size_t index) {
+        const auto r = PixelsOf(*items[index].Target->GetRectTransform());
+        for (std::size_t j = index + 1; j < items.size(); ++j) {
+            const auto* image = dynamic_cast<const Image*>(items[j].Target);
+            if (!image || image->DrawColor().a < 0.5f || !image->GetRectTransform())
+                continue;
+            const auto c = PixelsOf(*image->GetRectTransform());
+            if (c[0] <= r[0] && c[1] <= r[1] && c[2] >= r[2] && c[3] >= r[3])
+                return true;
+        }
+        return false;
+    }
+
     // Every text the player is shown has letters drawn in its rectangle.
     void ExpectTextsDrawn(const Picture& p) {
         if (!window_test::SharedFont().Loaded())
             return;
-        for (const ui::DrawItem& item : ui::CollectDrawList()) {
-            const auto* text = dynamic_cast<const Text*>(item.Target);
-            if (!text || text->GetText().empty() || text->DrawColor().a < 0.5f)
+        const std::vector<ui::DrawItem> items = ui::CollectDrawList();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto* text = dynamic_cast<const Text*>(items[i].Target);
+            if (!text || text->GetText().empty() || text->DrawColor().a < 0.5f || Covered(items, i))
                 continue;
             const auto r = PixelsOf(*text->GetRectTransform());
             const Color ink = text->DrawColor();
-            EXPECT_GT(p.Share(r[0], r[1], r[2], r[3], ink, 0.12f), 0.01f)
+            // A text fading in or out blends with what lies behind: its letters only stand out.
+            const float drawn = ink.a > 0.95f
+                                    ? p.Share(r[0], r[1], r[2], r[3], ink, 0.12f)
+                                    : p.ShareNot(r[0], r[1], r[2], r[3], p.At(r[0], r[1]), 0.1f);
+            EXPECT_GT(drawn, 0.01f)
                 << "the text '" << text->GetText() << "' of '" << text->Name() << "' is not drawn";
         }
+    }
+
+    // Keeps the picture in the folder named by BEELINE_SHOT_DIR, when set (pictures for people).
+    void Keep(const std::string& name) const {
+        const char* folder = std::getenv("BEELINE_SHOT_DIR");
+        if (!folder)
+            return;
+        std::string error;
+        EXPECT_TRUE(window_->SaveScreenshot((std::filesystem::path(folder) / name).string(), error))
+            << error;
     }
 
     std::filesystem::path data_;
@@ -152,7 +188,7 @@ TEST_F(GameScreens, TheMenuShowsTheLevelAndTheCallToPlay) {
     const Picture p = Grab();
     EXPECT_GT(p.Colours(0, 0, p.Width, p.Height), 30) << "the menu is nearly one colour";
     ExpectTextsDrawn(p);
-    const GameObject* level = GameObject::Find("LevelText");
+    const GameObject* level = GameObject::Find("CurrentLevelText");
     ASSERT_NE(level, nullptr);
     const auto r = PixelsOf(*level->GetComponent<RectTransform>());
     EXPECT_GT(p.ShareNot(r[0], r[1], r[2], r[3], p.At(r[0], r[1]), 0.1f), 0.05f)
@@ -217,5 +253,50 @@ TEST_F(GameScreens, AtTheEndOfTheLevelThePictureShowsTheOutcome) {
     Seconds(1.5);
     const Picture p = Grab();
     EXPECT_GT(p.Colours(0, 0, p.Width, p.Height), 10) << "the end screen is nearly one colour";
+    EXPECT_NE(GameObject::Find("UIPanelWin"), nullptr) << "the won level shows the win screen";
     ExpectTextsDrawn(p);
+}
+
+TEST_F(GameScreens, TheHiveCloseUpFillsThePictureWithTheDecoratedHive) {
+    if (const auto reason = window_test::NeedDisplay())
+        GTEST_SKIP() << *reason;
+    SaveMgr::Load();
+    SaveMgr::Data->Level = 11;
+    SaveMgr::Data->BaseUpgrade = 6;
+    SaveMgr::Save();
+    ASSERT_TRUE(BootToMenu()) << "the menu did not come up";
+    HiveUpgradeMgr* upgrades = HiveUpgradeMgr::Instance();
+    ASSERT_TRUE(upgrades && upgrades->UpgradeHive && upgrades->UpgradesParent);
+    const Picture before = Grab();
+
+    // What the hive button does: the menu gives way to the close-up.
+    VeskStudios::UIPanelMenu* menu = FindObjectOfType<VeskStudios::UIPanelMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->OpenHiveUpgrade();
+    Seconds(0.6);
+    const Picture p = Grab();
+    Keep("upgrade_view.png");
+    ASSERT_TRUE(upgrades->UpgradeHive->ActiveInHierarchy()) << "the close-up shows its own hive";
+
+    // The hive's body covers the middle of the picture and fills much of its width.
+    const Transform& body = upgrades->UpgradeHive->GetTransform();
+    const Vector2 centre = Project(body.Position());
+    EXPECT_NEAR(centre.x, p.Width * 0.5f, p.Width * 0.1f);
+    EXPECT_GT(centre.y, p.Height * 0.3f);
+    EXPECT_LT(centre.y, p.Height * 0.75f);
+    const Vector2 side = Project(body.TransformPoint(Vector3(0.17f, 0, 0)));
+    EXPECT_GT(2 * std::abs(side.x - centre.x), p.Width * 0.35f) << "not a close-up";
+    const Color honey{0.95f, 0.72f, 0.22f, 1};
+    EXPECT_GT(LikeColour(p, body.Position(), 20, honey), 0.5f) << "no hive at the hive";
+    // Every piece bought so far shows; the rest wait.
+    const Transform& pieces = *upgrades->UpgradesParent;
+    for (int i = 0; i < pieces.ChildCount(); ++i)
+        EXPECT_EQ(pieces.GetChild(i)->GetGameObject().ActiveSelf(), i < 6) << "piece " << i;
+    EXPECT_GT(p.ShareNot(0, 0, p.Width, p.Height, before.At(p.Width / 2, p.Height / 2), 0.1f),
+              0.2f);
+
+    upgrades->CloseHive();
+    Seconds(0.5);
+    EXPECT_FALSE(HiveUpgradeMgr::InHiveUpgrade);
+    EXPECT_FALSE(upgrades->UpgradeHive->ActiveInHierarchy());
 }

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
 #include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/sdl/debug_overlay.h"
 #include "backends/sdl/sdl_audio.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/render/png_file.h"
@@ -124,6 +126,13 @@ SdlBackend::SdlBackend(Engine& engine, const Options& options)
               " pixels, drawn with " + renderer_->Description());
     engine_.SetScreenSize(width_, height_);
     engine_.SetRenderHook([this] { renderer_->Render(width_, height_); });
+    int profile = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile) == 0 &&
+        profile == SDL_GL_CONTEXT_PROFILE_CORE) {
+        overlay_ = std::make_unique<DebugOverlay>(window_, context_);
+        if (!overlay_->Ready())
+            overlay_.reset();
+    }
     if (options_.Sound) {
         audio_ = std::make_unique<SdlAudio>(audio::ClipBank::Game());
         RecordingAudio::Instance().SetOutput(audio_.get());
@@ -142,6 +151,7 @@ SdlBackend::~SdlBackend() {
     }
     if (!options_.FrameSeconds)
         engine_.SetRealtimeSource(nullptr);
+    overlay_.reset();
     renderer_.reset();  // its GL objects go before the context
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(window_);
@@ -202,6 +212,8 @@ void SdlBackend::Release(Vector2 position) {
 void SdlBackend::PollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (overlay_ && overlay_->HandleEvent(event))
+            continue;  // the debug console's panel took it
         switch (event.type) {
             case SDL_QUIT:
                 closeRequested_ = true;
@@ -296,6 +308,20 @@ void SdlBackend::Frame() {
     }
     engine_.Frame(delta);
     ++frames_;
+    overlayFrame_.clear();
+    if (overlay_ && overlay_->Draw(width_, height_)) {
+        std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width_) * height_ * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        const std::size_t row = static_cast<std::size_t>(width_) * 4;
+        overlayFrame_.resize(bottomUp.size());
+        for (int y = 0; y < height_; ++y) {
+            std::memcpy(&overlayFrame_[static_cast<std::size_t>(y) * row],
+                        &bottomUp[static_cast<std::size_t>(height_ - 1 - y) * row], row);
+        }
+    }
     SDL_GL_SwapWindow(window_);
 }
 
@@ -305,6 +331,12 @@ void SdlBackend::Pulse(float strength) {
 }
 
 bool SdlBackend::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!overlayFrame_.empty()) {
+        rgba = overlayFrame_;
+        width = width_;
+        height = height_;
+        return true;
+    }
     return renderer_ && renderer_->ReadFrame(rgba, width, height);
 }
 

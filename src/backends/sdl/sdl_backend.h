@@ -21,14 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "backends/frame_driver.h"
+#include "backends/game_window.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/scene/engine.h"
 
 struct SDL_Window;
 class SdlAudio;
+class DebugOverlay;
 
-class SdlBackend final : public FrameDriver {
+class SdlBackend final : public GameWindow {
 public:
     struct Options {
         int Width = 540;  // window size in pixels
@@ -59,15 +60,14 @@ public:
     void Frame() override;
     int FramesRun() const override { return frames_; }
     double RealTime() const override { return realTime_; }
-    bool Interactive() const override { return true; }
     bool CloseRequested() const override { return closeRequested_; }
 
     // Writes the last frame drawn as a PNG file.
-    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    bool SaveScreenshot(const std::string& path, std::string& error) const override;
     // The last frame drawn: RGBA, top row first.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // A short pulse of the screen's edges (the desktop's stand-in for a haptic tap).
-    void Pulse(float strength);
+    void Pulse(float strength) override;
     // The sound output; nullptr when the window plays no sound.
     SdlAudio* Audio() const { return audio_.get(); }
 
@@ -86,6 +86,10 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<render::FrameRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<DebugOverlay> overlay_;  // the debug console's panel, when it can start
+    // The last frame with the console's panel on it (top row first), while the panel is shown:
+    // the renderer's own frame does not hold the panel.
+    std::vector<std::uint8_t> overlayFrame_;
     int width_ = 0, height_ = 0;  // drawable size in pixels
 
     bool held_ = false;

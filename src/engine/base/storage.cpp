@@ -1,5 +1,6 @@
 #include "platform/storage.h"
 
+#include "engine/base/storage_changes.h"
 #include "platform/log.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -29,6 +31,7 @@ struct StorageState {
     std::string assetsResolved;  // cached result of the search
     std::size_t failAfterBytes = 0;
     int failingWrites = 0;
+    std::function<void(const std::string&)> changeListener;
 };
 
 StorageState& State() {
@@ -37,6 +40,18 @@ StorageState& State() {
 }
 
 std::atomic<unsigned> tempCounter{0};
+
+// Tells the change listener, if there is one, that `full` changed.
+void Changed(const std::string& full) {
+    std::function<void(const std::string&)> listener;
+    {
+        StorageState& state = State();
+        std::lock_guard lock(state.mutex);
+        listener = state.changeListener;
+    }
+    if (listener)
+        listener(full);
+}
 
 std::string SystemError(int error) {
     return std::error_code(error, std::generic_category()).message();
@@ -149,6 +164,7 @@ StorageResult WriteAtomically(std::string_view path, const std::uint8_t* data, s
         return StorageResult::Failure(Describe("Could not write", full, error));
     }
     SyncFolder(full);
+    Changed(full);
     return StorageResult::Success();
 }
 
@@ -375,6 +391,7 @@ StorageResult AppendAllText(std::string_view path, std::string_view text) {
     if (error != 0) {
         return StorageResult::Failure(Describe("Could not append to", full, error));
     }
+    Changed(full);
     return StorageResult::Success();
 }
 
@@ -385,6 +402,7 @@ StorageResult Delete(std::string_view path) {
     if (ec) {
         return StorageResult::Failure("Could not delete '" + full + "': " + ec.message());
     }
+    Changed(full);
     return StorageResult::Success();
 }
 
@@ -459,6 +477,7 @@ StorageResult CreateFolder(std::string_view path) {
         return StorageResult::Failure("Could not create folder '" + full +
                                       "': a file of that name is in the way");
     }
+    Changed(full);
     return StorageResult::Success();
 }
 
@@ -482,6 +501,12 @@ void InjectWriteFailure(std::size_t afterBytes, int writes) {
 
 void ClearWriteFailures() {
     InjectWriteFailure(0, 0);
+}
+
+void SetChangeListener(std::function<void(const std::string& fullPath)> listener) {
+    StorageState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.changeListener = std::move(listener);
 }
 
 std::string AssetsFolder() {

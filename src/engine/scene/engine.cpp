@@ -3,7 +3,6 @@
 #include "engine/scene/engine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 
@@ -27,11 +27,7 @@ Engine* g_current = nullptr;
 // The double nearest to the shortest decimal text of `value` (0.02f becomes 0.02), so that step
 // lengths given as float literals add up in double as the decimal numbers they were written as.
 double DecimalDouble(float value) {
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof(text), value);
-    double out = value;
-    std::from_chars(text, result.ptr, out);
-    return out;
+    return NumberText::DecimalDouble(value);
 }
 
 template <class F>

@@ -1,6 +1,7 @@
 #include "engine/sdk/analytics_local.h"
 
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/fields.h"
@@ -155,12 +156,20 @@ void LocalAnalytics::Record(Json event) {
 }
 
 void LocalAnalytics::StartCheck(std::function<void(DependencyStatus)> onDone) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::mutex> guard(mutex_);
     const DependencyStatus status = dependencyStatus_;
-    workers_.emplace_back([status, onDone = std::move(onDone)] {
+    auto check = [status, onDone = std::move(onDone)] {
         if (onDone)
             onDone(status);
-    });
+    };
+    try {
+        workers_.emplace_back(check);
+    } catch (const std::system_error&) {
+        // No thread can be started here (a browser build has none): the check answers at once,
+        // on this thread, which the caller must accept of an asynchronous call anyway.
+        guard.unlock();
+        check();
+    }
 }
 
 // ----- app analytics -----

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/number_text.h"
+
 namespace ui {
 namespace {
 
@@ -20,13 +22,7 @@ bool IsSpace(char c) {
 }
 
 std::optional<float> ParseNumber(std::string_view s) {
-    if (s.empty())
-        return std::nullopt;
-    float value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return value;
+    return NumberText::ParseFloat(s);
 }
 
 std::optional<int> ParseIndex(std::string_view s) {

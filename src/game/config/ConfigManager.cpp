@@ -1,6 +1,7 @@
 #include "game/config/ConfigManager.h"
 
 #include "platform/ads.h"
+#include "platform/number_text.h"
 #include "platform/storage.h"
 
 #include <charconv>
@@ -56,11 +57,10 @@ std::optional<float> ParseFloat(std::string_view text) {
     const bool negative = TakeSign(text);
     if (text.empty() || text.front() == '+' || text.front() == '-')
         return std::nullopt;
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    const std::optional<float> value = NumberText::ParseFloat(text);
+    if (!value)
         return std::nullopt;
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 std::string RemoteText(std::string_view key) {

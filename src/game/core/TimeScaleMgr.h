@@ -27,4 +27,13 @@ public:
     static void StateChange();
     // The scene loader starts or finishes a load: back to 1.
     static void SceneLoad();
+
+    // The settings screen opens: the game stands still at 0. The scale from before is kept for
+    // SettingsResume; a second pause while paused keeps the first one's.
+    static void SettingsPause();
+    // The settings screen closes: the scale from before the pause comes back. Without a pause
+    // it changes nothing.
+    static void SettingsResume();
+    // Whether the settings pause holds the game.
+    static bool SettingsPaused();
 };

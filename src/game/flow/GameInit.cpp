@@ -4,6 +4,7 @@
 #include "game/core/SaturatingAdd.h"
 #include "game/flow/SplashController.h"
 #include "game/level/AudioMgr.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -37,6 +38,8 @@ void GameInit::OnStart() {
     if (launchesBefore == 0)
         OnFirstLaunch();
     SaveMgr::Save();
+    if (MissionController* missions = MissionController::Instance())
+        missions->Init();
     if (!FindObjectOfType<SplashController>()) {
         // A boot scene without its splash controller would stay on the splash for ever.
         Log::Error("The boot scene has no active SplashController: loading the current level");
@@ -44,7 +47,10 @@ void GameInit::OnStart() {
     }
 }
 
-void GameInit::OnFirstLaunch() {}
+void GameInit::OnFirstLaunch() {
+    if (MissionController* missions = MissionController::Instance())
+        missions->RefreshMissions();
+}
 
 void GameInit::InitializeSocialSdk() {
     if (Social::IsInitialized()) {

@@ -14,6 +14,7 @@
 #include "game/level/PlayerController.h"
 #include "game/level/StartHive.h"
 #include "game/level/Target.h"
+#include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
@@ -137,6 +138,7 @@ void GameManager::EliminateTarget(Target* target) {
     } else if (correct && !BonusLevel) {
         GetNewTarget();
     }
+    MissionController::AddProgress(MissionType::ENEMYKILLED, 1);
     OnTargetEliminated.Invoke(correct);
 }
 
@@ -158,6 +160,26 @@ void GameManager::EndLevel(bool win) {
     if (machine->CurrentState == &machine->EndState || _levelEnded)
         return;
     _levelEnded = true;
+    if (machine->InTransition) {
+        // The request would be dropped and the level would never end: wait for the transition.
+        StartRoutine(EndLevelAfterTransition(win));
+        return;
+    }
+    FinishEndLevel(win);
+}
+
+Routine GameManager::EndLevelAfterTransition(bool win) {
+    for (GameStateMgr* machine = GameStateMgr::Instance(); machine && machine->InTransition;
+         machine = GameStateMgr::Instance()) {
+        co_await NextFrame();
+    }
+    FinishEndLevel(win);
+}
+
+void GameManager::FinishEndLevel(bool win) {
+    GameStateMgr* machine = GameStateMgr::Instance();
+    if (!machine)
+        return;
     machine->SetState(machine->EndState);
     machine->EndState.PlayerWon = win;
     OnEnd.Invoke();
@@ -181,6 +203,7 @@ void GameManager::SkipLevel() {
 void GameManager::CollectKey() {
     SaveData& save = Save();
     save.KeysCollected += 1;
+    MissionController::AddProgress(MissionType::COLLECTKEYS, 1);
     if (save.KeysCollected > 2) {
         save.KeysCollected = 3;
         GiveKeyUnlock = true;
@@ -202,12 +225,21 @@ void GameManager::ShowFlyingCurrency(int amount, Vector2 startPos) {
     OnFlyingCurrency.Invoke(amount, save.Currency, startPos);
 }
 
+void GameManager::BankCurrency(int amount) {
+    Save().Currency = SaturatingAdd(Save().Currency, amount);
+}
+
+void GameManager::ShowBankedFlyingCurrency(int amount, Vector2 startPos) {
+    OnFlyingCurrency.Invoke(amount, Save().Currency, startPos);
+}
+
 int GameManager::GetCurrencyReward() {
     const int perTarget = BonusLevel ? 15 : 10;
     int reward = perTarget * EliminatedTargetsCount - 5 * WrongTargetCount + 10;
     if (VIPLevel && EliminatedTargetsCount >= AllTargetsCount) {
         const float vipBonus = static_cast<float>(GetBonusReward()) * 1.5f;
         reward += Mathf::RoundToInt(vipBonus);
+        MissionController::AddProgress(MissionType::VIPKILLED, 1);
     }
     if (Save().CurrentHive == 1) {
         const float withHive = static_cast<float>(reward) * 1.25f;
@@ -226,6 +258,7 @@ int GameManager::GetBonusReward() const {
 }
 
 void GameManager::GiveUpgrade(UpgradeType type) {
+    MissionController::AddProgress(MissionType::UPGRADE, 1);
     SaveData& save = Save();
     switch (type) {
         case UpgradeType::Energy:

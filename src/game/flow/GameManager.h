@@ -127,6 +127,12 @@ public:
     // --- economy ---
     void UpdateCurrency(int amount);
     void ShowFlyingCurrency(int amount, Vector2 startPos);
+    // Adds `amount` to the balance in the save record without telling the screens; the caller
+    // saves. The win screen banks the reward in the same save as the level's advance, so that a
+    // stop of the app between the two can never lose it.
+    void BankCurrency(int amount);
+    // The coins of a reward already banked fly to the balance: raises OnFlyingCurrency.
+    void ShowBankedFlyingCurrency(int amount, Vector2 startPos);
     // The reward of the level just ended.
     int GetCurrencyReward();
     // The level-dependent base of the VIP and key chest rewards.
@@ -163,6 +169,11 @@ protected:
 private:
     // Every active Target of the loaded scenes into Targets and AllTargetsCount.
     void CollectTargets();
+    // Requests the end state once the state machine has finished the transition it is in (it
+    // drops requests meanwhile), then records the outcome and raises OnEnd.
+    Routine EndLevelAfterTransition(bool win);
+    // The end of EndLevel once the state machine accepts the end state.
+    void FinishEndLevel(bool win);
 
     bool _levelEnded = false;  // EndLevel has run in this scene
 };

@@ -8,6 +8,7 @@
 #include "game/level/EffectMgr.h"
 #include "game/level/PlayerController.h"
 #include "game/level/PlayerMoveController.h"
+#include "game/progression/TutorialMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
@@ -18,6 +19,8 @@ Routine GameState::EnterState() {
         manager->StartRoutine(manager->LaunchPlayer());
     }
     const int level = SaveMgr::Data ? SaveMgr::Data->Level : 0;
+    if (TutorialMgr* tutorial = level == 0 ? TutorialMgr::Instance() : nullptr)
+        tutorial->ShowTutorial();
     ProductAnalytics::ProgressionEvent(ProgressionStatus::Start, "game", std::to_string(level));
     co_await NextFrame();
 }

@@ -3,6 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/ObjectPooler.h"
 #include "game/level/Target.h"
+#include "game/progression/MissionController.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -13,6 +14,7 @@ void Explode::Fields(FieldVisitor& f) {
 }
 
 void Explode::Activate() {
+    MissionController::AddProgress(MissionType::EXPLODEBARRELS, 1);
     if (Collider* collider = GetComponent<Collider>())
         collider->SetEnabled(false);
     if (Mesh)

@@ -2,6 +2,7 @@
 
 #include "game/level/EmojiPopup.h"
 #include "game/level/HeadshotText.h"
+#include "game/progression/MissionController.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -15,6 +16,7 @@ void HeadshotController::Fields(FieldVisitor& f) {
 }
 
 void HeadshotController::SpawnHeashotText(Transform& parent) {
+    MissionController::AddProgress(MissionType::HEADSHOT, 1);
     if (!HeadshotPrefab) {
         Log::Error("HeadshotController: HeadshotPrefab is not set");
         return;

@@ -152,8 +152,7 @@ void PlayerController::OnTriggerEntered(Collider& col) {
         if (ObjectPooler* pooler = ObjectPooler::Instance()) {
             pooler->SpawnFromPool("Impact", GetTransform().Position(), Quat::Identity);
         }
-        const float yaw = GetTransform().LocalEulerAngles().y;
-        DOLocalRotate(GetTransform(), Vector3(0, yaw, 0), 0.15f);
+        DOLocalRotate(GetTransform(), Vector3(0, BounceYaw(col), 0), 0.15f);
     }
     if (col.CompareTag("Collectible")) {
         if (Collectible* key = col.GetComponent<Collectible>())
@@ -176,6 +175,28 @@ void PlayerController::OnTriggerEntered(Collider& col) {
             Sting = StartRoutine(ActivateExplode(explode));
         }
     }
+}
+
+float PlayerController::BounceYaw(const Collider& obstacle) const {
+    const Transform& transform = GetTransform();
+    const float yaw = transform.LocalEulerAngles().y;
+    // The surface's way out, seen from a point a little behind the bee on its path (the bee
+    // itself may already be inside a thin or fast-met obstacle).
+    const Vector3 behind = transform.Position() - transform.Forward() * 0.5f;
+    const Vector3 away = behind - obstacle.ClosestPoint(behind);
+    const Vector3 flat(away.x, 0, away.z);
+    const float flatLength = Vec3::Magnitude(flat);
+    // Floors and ceilings only level the bee out; walls turn it back into the playfield.
+    if (flatLength < 1e-4f || flatLength < 0.5f * Vec3::Magnitude(away))
+        return yaw;
+    const Vector3 normal = flat / flatLength;
+    Vector3 heading = transform.Forward();
+    heading.y = 0;
+    const float into = Vec3::Dot(heading, normal);
+    if (into >= 0)
+        return yaw;
+    const Vector3 bounced = heading - normal * (2 * into);
+    return Mathf::Atan2(bounced.x, bounced.z) * Mathf::Rad2Deg;
 }
 
 float PlayerController::StingForce(int stingUpgrade, bool finalSting, int skin, int hive) {

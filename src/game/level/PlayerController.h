@@ -72,6 +72,11 @@ public:
     // level, 1.2 times with skin 2 and 1.1 times with hive 2 (float arithmetic in this order).
     static float StingForce(int stingUpgrade, bool finalSting, int skin, int hive);
 
+    // The heading (yaw in degrees) the bee leaves an obstacle with: mirrored off a wall's surface
+    // when the bee flies into it, so that a bee that missed comes back into the playfield; the
+    // current heading for a floor, a ceiling or a wall the bee is already leaving.
+    float BounceYaw(const Collider& obstacle) const;
+
 protected:
     void OnStart() override;
     void OnTriggerEntered(Collider& col) override;

@@ -164,7 +164,7 @@ struct IntRange {
 
 constexpr IntRange kIntRanges[] = {
     {"LaunchCount", &SaveData::LaunchCount, 0, INT_MAX},
-    {"Level", &SaveData::Level, 0, INT_MAX},
+    {"Level", &SaveData::Level, 0, SaveData::MaxLevel},
     {"Loops", &SaveData::Loops, 0, INT_MAX},
     {"CurrentSkin", &SaveData::CurrentSkin, 0, INT_MAX},
     {"CurrentHive", &SaveData::CurrentHive, 0, INT_MAX},

@@ -62,6 +62,7 @@ public:
     // currency may be: buyers check the balance, the balance itself is not checked);
     // speed and sting upgrades stop at a level whose price is still a 32-bit number; the hive track
     // has at most ten pieces; at most three keys are held.
+    static constexpr int MaxLevel = 1'000'000'000;  // far past any player; shown as Level + 1
     static constexpr int MaxTrackUpgrade = 100;
     static constexpr int MaxHiveUpgrade = 10;
     static constexpr int MaxKeys = 3;

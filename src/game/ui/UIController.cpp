@@ -32,6 +32,24 @@ void UIController::ReturnToGame() {
     }
 }
 
+IUIPanel* UIController::FindPanel(std::string_view typeName) {
+    // A lookup, not a need: a scene without a controller gets none created.
+    UIController* controller = _instance ? _instance.Get() : FindObjectOfType<UIController>();
+    if (!controller)
+        return nullptr;
+    for (std::size_t i = 0; i < controller->_UIPanels.size(); ++i) {
+        const Component* component = controller->_UIPanels[i].Get();
+        if (!component)
+            continue;
+        std::string_view name = component->TypeName();
+        if (const std::size_t colons = name.rfind("::"); colons != std::string_view::npos)
+            name.remove_prefix(colons + 2);
+        if (name == typeName)
+            return controller->PanelAt(i);
+    }
+    return nullptr;
+}
+
 bool UIController::IsPointerOverUIObject() {
     return PointerOverUI::Check();
 }

@@ -27,6 +27,10 @@ public:
 
     // The panel interface of entry `index` of _UIPanels; nullptr when out of range or destroyed.
     IUIPanel* PanelAt(std::size_t index) const;
+    // The first panel of the registered controller whose component type is named `typeName`
+    // (without namespace: "UIPanelSkins"); nullptr when the scene holds no such screen. Lets a
+    // screen offer a way into another only where the level scene has that screen.
+    static IUIPanel* FindPanel(std::string_view typeName);
 
 protected:
     void OnStart() override;

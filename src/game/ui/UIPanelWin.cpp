@@ -1,5 +1,6 @@
 #include "game/ui/UIPanelWin.h"
 
+#include <memory>
 #include <string>
 
 #include "game/core/SaturatingAdd.h"
@@ -7,7 +8,10 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
 #include "game/level/EffectMgr.h"
+#include "game/progression/MissionController.h"
+#include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/ui/UIPanelUnlock.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/time.h"
@@ -89,6 +93,7 @@ void UIPanelWin::OnOpen() {
         if (LevelText)
             LevelText->SetText("BONUS LEVEL\n<size=17.5>COMPLETE</size>");
     }
+    MissionController::AddProgress(MissionType::PLAYEDGAMES, 1);
     StartRoutine(AnimatePanel());
 }
 
@@ -103,14 +108,14 @@ Routine UIPanelWin::AnimatePanel() {
     SaveData& save = SaveMgr::Record();
     const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
     const int count = levels ? static_cast<int>(levels->Levels.size()) : 0;
-    if (IsLastOfTable(save.Level, count)) {
+    // The reward is banked in the same save as the level's advance; the coins only fly later.
+    if (manager)
+        manager->BankCurrency(_earnings);
+    if (IsLastOfTable(save.Level, count))
         save.Loops = SaturatingAdd(save.Loops, 1);
-        SaveMgr::Save();
-    }
-    if (!GameManager::BonusLevel) {
+    if (!GameManager::BonusLevel)
         save.Level = SaturatingAdd(save.Level, 1);
-        SaveMgr::Save();
-    }
+    SaveMgr::Save();
     co_await WaitForSeconds(0.5f);
 
     if (CanvasGroup)
@@ -134,7 +139,7 @@ Routine UIPanelWin::AnimatePanel() {
     manager = GameManager::Instance();
     if (manager) {
         const Vector3 from = Glow ? Glow->GetTransform().Position() : Vector3(0, 0, 0);
-        manager->ShowFlyingCurrency(_earnings, Vector2(from.x, from.y));
+        manager->ShowBankedFlyingCurrency(_earnings, Vector2(from.x, from.y));
     }
     _counter = 0;
     Tweens::To([this] { return _counter; },
@@ -147,12 +152,61 @@ Routine UIPanelWin::AnimatePanel() {
         .SetTarget(*this);
     co_await WaitForSeconds(1.0f);
 
-    // Nothing is left to unlock while there are no unlock rewards: straight on to the button.
-    co_await WaitForSeconds(1.0f);
+    // The unlock bar, while something is left to unlock; a full bar hands over to the offer.
+    UnlockMgr* unlocks = UnlockMgr::Instance();
+    if (unlocks && unlocks->UnlocksAvailable()) {
+        co_await WaitForSeconds(0.1f);
+        if (UnlockPanel)
+            ScaleUI(UnlockPanel->GetTransform());
+        if (CheckRewardUnlock()) {
+            co_await WaitForSeconds(1.25f);
+            if (CanvasGroup)
+                CanvasGroup->SetAlpha(0);
+            UIPanelUnlock::Open();
+            const Ref<UIPanelUnlock> offer = FindObjectOfType<UIPanelUnlock>();
+            if (offer)
+                ScaleUI(offer->GetTransform());
+            // A named wait: g++ 12 destroys the captures of an awaited temporary twice.
+            WaitWhile offerOpen([offer] { return offer && offer->GetGameObject().ActiveSelf(); });
+            co_await offerOpen;
+            if (CanvasGroup)
+                CanvasGroup->SetAlpha(1);
+            co_await WaitForSeconds(1.0f);
+        } else {
+            co_await WaitForSeconds(1.0f);
+        }
+    } else {
+        co_await WaitForSeconds(1.0f);
+    }
 
     ShowNextButton();
     GameManager::BonusLevel = false;
     GameManager::VIPLevel = false;
+}
+
+bool UIPanelWin::CheckRewardUnlock() {
+    SaveData& save = SaveMgr::Record();
+    const UnlockMgr* unlocks = UnlockMgr::Instance();
+    const float amount = unlocks ? unlocks->GetIncreaseAmount() : 0.0f;
+    const float target = Mathf::Clamp(amount + save.UnlockProgress, 0.0f, 1.0f);
+    if (UnlockFill)
+        DOFillAmount(*UnlockFill, target, 1.0f).SetDelay(0.25f);
+    const auto shown = std::make_shared<float>(save.UnlockProgress);
+    Tweens::To([shown] { return *shown; },
+               [this, shown](float value) {
+                   *shown = value;
+                   if (UnlockPercentText)
+                       UnlockPercentText->SetText(PercentText(value));
+               },
+               target, 1.0f)
+        .SetDelay(0.25f)
+        .SetTarget(*this);
+    save.UnlockProgress += amount;
+    const bool full = save.UnlockProgress >= 1.0f;
+    if (full)
+        save.UnlockProgress = 0;
+    SaveMgr::Save();
+    return full;
 }
 
 void UIPanelWin::ShowNextButton() {

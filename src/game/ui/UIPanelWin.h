@@ -1,7 +1,8 @@
 #pragma once
 // The screen after a won level or any bonus level. It makes the result permanent: pays the level's
-// reward with flying coins, advances the level index and the loop counter, and finally shows a
-// next button that loads the next level. It builds up element by element in one timed routine with
+// reward with flying coins, advances the level index and the loop counter, fills the unlock bar
+// (handing over to the unlock offer when it is full), and finally shows a next button that loads
+// the next level. It builds up element by element in one timed routine with
 // fixed pauses; the next button stays hidden until the reward has been paid and saved.
 
 #include "game/ui/UIPanel.h"
@@ -42,6 +43,9 @@ public:
 
     // The build-up: reward, level advance, pop-ins, flying coins, then the next button.
     Routine AnimatePanel();
+    // Fills the unlock bar by one won level (animated) and saves; true when the bar became full,
+    // which empties it (the excess is dropped).
+    bool CheckRewardUnlock();
     // The pop-in of one element: from a quarter of its size past full size and back.
     static void ScaleUI(Transform& element);
     // The text of a share of the unlock bar: the share × 100, rounded half to even, and "%".

@@ -54,6 +54,9 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"move 5 -2e6", "script:1: move needs X and Y within 1000000 pixels"},
         {"until scene Forest 1e300", "script:1: until needs a timeout of at most 10800 seconds"},
         {"clock +999999999999h", "script:1: clock moves at most 100 years"},
+        {"debug", "script:1: debug needs the name of a debug console action"},
+        {"debug-set Level",
+         "script:1: debug-set needs the name of a debug console property and a value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;

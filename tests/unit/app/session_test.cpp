@@ -11,6 +11,7 @@
 #include "app/engine_modules.h"
 #include "app/session.h"
 #include "backends/headless/headless_backend.h"
+#include "platform/debug_console.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/time.h"
@@ -123,6 +124,50 @@ TEST_F(SessionTest, AScriptThatIsNoRegularFileOrTooLargeIsRefused) {
     }
 }
 
+// A console container of two entries whose names hold spaces.
+class Counter : public DebugConsole::OptionContainer {
+public:
+    int Presses = 0;
+    int Step = 1;
+    std::vector<DebugConsole::OptionAction> Actions() override {
+        return {{"Press", "Test", "Press Me", 0, [this] { Presses += Step; }}};
+    }
+    std::vector<DebugConsole::OptionProperty> Properties() override {
+        DebugConsole::OptionProperty step;
+        step.Name = "Step";
+        step.DisplayName = "Step Size";
+        step.Get = [this] { return std::to_string(Step); };
+        step.Set = [this](std::string_view text) {
+            if (text != "2" && text != "3")
+                return false;
+            Step = text[0] - '0';
+            return true;
+        };
+        return {step};
+    }
+};
+
+TEST_F(SessionTest, DebugCommandsReachTheConsoleByName) {
+    Counter counter;
+    DebugConsole::AddOptionContainer(counter);
+    EXPECT_EQ(Run("debug Press\ndebug-set Step Size 3\ndebug Press Me\n"), 0);
+    EXPECT_EQ(counter.Presses, 4);
+    EXPECT_EQ(Dump()["debugConsole"]["options"][1]["value"], "3");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run("debug Jump\n"), 1);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("script:1: no debug console action 'Jump'"),
+        std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run("debug-set Step 9\n"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "script:1: the debug console property 'Step' refused '9'"),
+              std::string::npos);
+    EXPECT_EQ(counter.Step, 3);
+    DebugConsole::Reset();
+}
+
 TEST_F(SessionTest, TapOnNothingNamedIsAnError) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Run("tap-ui PlayButton\n"), 1);
@@ -136,6 +181,78 @@ TEST_F(SessionTest, DumpCommandWritesMidRun) {
     std::ifstream in(root_ / "mid.json");
     EXPECT_EQ(nlohmann::json::parse(in)["frame"], 3);
     EXPECT_EQ(Dump()["frame"], 6);
+}
+
+// The headless backend made to behave like a window: the run goes on after the script until the
+// player closes it, here after `closeAfter` frames.
+class WindowLikeDriver final : public FrameDriver {
+public:
+    WindowLikeDriver(FrameDriver& inner, int closeAfter) : inner_(inner), closeAfter_(closeAfter) {}
+    void SetPointer(bool held, Vector2 position) override { inner_.SetPointer(held, position); }
+    void MovePointer(Vector2 position) override { inner_.MovePointer(position); }
+    bool PointerHeld() const override { return inner_.PointerHeld(); }
+    Vector2 PointerPosition() const override { return inner_.PointerPosition(); }
+    void Frame() override { inner_.Frame(); }
+    int FramesRun() const override { return inner_.FramesRun(); }
+    double RealTime() const override { return inner_.RealTime(); }
+    bool Interactive() const override { return true; }
+    bool CloseRequested() const override { return inner_.FramesRun() >= closeAfter_; }
+
+private:
+    FrameDriver& inner_;
+    int closeAfter_;
+};
+
+TEST_F(SessionTest, AStepwiseRunRunsOneFramePerResumeAndCommandsThatRunNoneInBetween) {
+    Write("script.txt", "frames 3\nautopilot on\nclock +1h\ndump " + Path("mid.json") +
+                            "\ntap 10 10\nuntil scene Tiny 1\n");
+    options_.Script = Path("script.txt");
+    Engine engine;
+    InstallEngineModules(engine);
+    HeadlessBackend backend(engine, 0.02);
+    Session session(options_, Introspection{}, engine, backend);
+    FrameTask<int> run = session.Play();
+    int resumes = 0;
+    while (run.Resume()) {
+        ++resumes;
+        ASSERT_EQ(backend.FramesRun(), resumes);
+    }
+    // The boot frame, three frames, the tap's two; the rest run no frame.
+    EXPECT_EQ(resumes, 6);
+    EXPECT_EQ(backend.FramesRun(), 6);
+    EXPECT_EQ(run.Result(), 0);
+    std::ifstream in(root_ / "mid.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["frame"], 4);
+}
+
+TEST_F(SessionTest, CommandsGivenWhileTheGameRunsRunBeforeTheNextFrameAndErrorsDoNotEndIt) {
+    Engine engine;
+    InstallEngineModules(engine);
+    HeadlessBackend headless(engine, 0.02);
+    WindowLikeDriver window(headless, 40);
+    Session session(options_, Introspection{}, engine, window);
+    FrameTask<int> run = session.Play();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(run.Resume());
+
+    std::string error;
+    EXPECT_FALSE(session.Command("fly away", error));
+    EXPECT_EQ(error, "script:1: unknown command 'fly'");
+    ASSERT_TRUE(
+        session.Command("until scene Elsewhere 0.1\nframes 2\ndump " + Path("live.json"), error))
+        << error;
+    testing::internal::CaptureStderr();
+    while (run.Resume()) {
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("command: timed out after 0.1 s waiting for scene Elsewhere"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(run.Result(), 0);
+    EXPECT_EQ(headless.FramesRun(), 40);  // played on until the window closed
+    // Five frames, five more while waiting in vain, two: the dump sees twelve.
+    std::ifstream in(root_ / "live.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["frame"], 12);
 }
 
 }  // namespace

@@ -116,6 +116,98 @@ TEST_F(ValidateLevelsTest, EachFaultIsReportedAgainstItsFile) {
         {"a boot scene whose GameInit is inactive", "scenes/Splash.json",
          [](nlohmann::json& scene) { scene["objects"][0]["active"] = false; },
          "the boot scene has no active GameInit"},
+        {"a world without walls", "scenes/Snow.json",
+         [](nlohmann::json& scene) {
+             auto& objects = scene["objects"];
+             for (auto it = objects.begin(); it != objects.end(); ++it) {
+                 if (it->value("name", "") == "Bounds") {
+                     objects.erase(it);
+                     break;
+                 }
+             }
+         },
+         "the world is open"},
+        {"an emoji the sprite sheet lacks", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "Effects")
+                     object["components"][1]["Emojis"].push_back("emoji_dizzy");
+             }
+         },
+         "sprite \"emoji_dizzy\""},
+        {"no impact pool", "scenes/City.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "Effects")
+                     object["components"][2]["pools"][1]["tag"] = "Impacts";
+             }
+         },
+         "no object pool \"Impact\""},
+        {"a world no level reaches", "data/levels.json",
+         [](nlohmann::json& table) {
+             for (auto& entry : table["root"]["components"][0]["Levels"]) {
+                 if (entry["Map"] == "Yard")
+                     entry["Map"] = "Forest";
+             }
+         },
+         "no level is played in the world Yard"},
+        {"a barrel template that is not there", "prefabs/levels/level_04.json",
+         [](nlohmann::json& level) {
+             for (auto& child : level["root"]["children"]) {
+                 if (child.value("name", "") == "Barrel_1")
+                     child["prefab"] = "prefabs/barrels.json";
+             }
+         },
+         "missing template prefabs/barrels.json"},
+        {"a catalogued skin without a model", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             table["root"]["components"][0]["SkinUnlocks"].push_back(
+                 {{"Id", 6}, {"Type", "Skin"}, {"Name", "Gold"}, {"Desc", "Shiny"}});
+         },
+         "skin 6 (\"Gold\") has no model: the bee has 6 skin models"},
+        {"skin 2 left out of the catalogue", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             auto& skins = table["root"]["components"][0]["SkinUnlocks"];
+             skins.erase(skins.begin() + 1);
+         },
+         "skin 2, the first unlock of a new game, is not in SkinUnlocks"},
+        {"a hive listed as a skin", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             table["root"]["components"][0]["HiveUnlocks"][2]["Type"] = "Skin";
+         },
+         "in HiveUnlocks is of the other kind"},
+        {"a skin model without a record", "data/unlocks.json",
+         [](nlohmann::json& table) {
+             auto& skins = table["root"]["components"][0]["SkinUnlocks"];
+             skins.erase(skins.end() - 1);
+         },
+         "skin model 5 of the bee has no record"},
+        {"the preview stage short of a hive", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") != "TargetCamera")
+                     continue;
+                 for (auto& group : object["children"]) {
+                     if (group.value("name", "") == "Hives")
+                         group["children"].erase(group["children"].end() - 1);
+                 }
+             }
+         },
+         "the preview stage has 5 hive models, the hive has 6"},
+        {"a hive without a button on the skins screen", "scenes/Forest.json",
+         [](nlohmann::json& scene) {
+             // The canvas of this scene leaves out the fifth hive's button.
+             for (auto& object : scene["objects"]) {
+                 if (object.value("name", "") == "UIController")
+                     object["children"][0]["overrides"] = {{{"path",
+                                                             "UIPanelSkins/ScrollSnapper/"
+                                                             "Viewport/Content/HivesPage/"
+                                                             "HiveItem5"},
+                                                            {"component", "SkinSelectButton"},
+                                                            {"Id", 4}}};
+             }
+         },
+         "skins screen: no button for HIVES item 5"},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

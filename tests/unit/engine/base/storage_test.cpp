@@ -1,4 +1,5 @@
 #include "platform/storage.h"
+#include "engine/base/storage_changes.h"
 #include "platform/log.h"
 
 #include "unit/engine/base/temp_data_folder.h"
@@ -190,6 +191,29 @@ TEST_F(StorageTest, DeleteRemovesFilesAndEmptyFoldersAndToleratesMissingOnes) {
     const StorageResult result = Storage::Delete("full");
     EXPECT_FALSE(result.Ok);
     EXPECT_TRUE(Storage::Exists("full/file.txt"));
+}
+
+TEST_F(StorageTest, TheChangeListenerHearsOfEachChangeOnceItIsInPlaceAndOfNoFailure) {
+    std::vector<std::string> heard;
+    Storage::SetChangeListener([&](const std::string& path) {
+        // Told only once the file is whole and in place: no temporary is left by then.
+        for (const auto& name : Storage::ListFolder(""))
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        heard.push_back(path);
+    });
+    ASSERT_TRUE(Storage::WriteAllText("save.txt", "one"));
+    ASSERT_TRUE(Storage::AppendAllText("log/events.jsonl", "{}\n"));
+    Storage::InjectWriteFailure(1, 2);  // the next two writes fail after one byte
+    EXPECT_FALSE(Storage::WriteAllText("save.txt", "two"));
+    EXPECT_FALSE(Storage::AppendAllText("log/events.jsonl", "{}\n"));
+    ASSERT_TRUE(Storage::CreateFolder("folder"));
+    ASSERT_TRUE(Storage::Delete("folder"));
+    Storage::SetChangeListener(nullptr);
+    ASSERT_TRUE(Storage::WriteAllText("save.txt", "three"));
+
+    const std::vector<std::string> expected = {Data() + "/save.txt", Data() + "/log/events.jsonl",
+                                               Data() + "/folder", Data() + "/folder"};
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(StorageTest, CreateFolderMakesParentsAndAcceptsExistingFolders) {

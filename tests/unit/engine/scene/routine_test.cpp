@@ -301,3 +301,21 @@ TEST_F(Routines, SecondsWaitBegunInFixedStepCountsFromFixedTime) {
     // Begun at fixed time 0.04 (frame 2, time 0.0625): resumeAt 0.14, first reached by frame 5.
     EXPECT_THAT(timeline.Frames, ElementsAre(2, 5));
 }
+
+TEST_F(Routines, APredicatesCapturedStateIsReleasedOnceTheWaitIsOver) {
+    Probe& probe = MakeProbe("P");
+    Frames(1);
+    auto token = std::make_shared<int>(0);
+    bool flag = true;
+    probe.StartRoutine([](bool* f, std::shared_ptr<int> held) -> Routine {
+        // Named: g++ 12 destroys the captures of an awaited temporary twice (see WaitUntil).
+        WaitWhile wait([f, held] { return *f; });
+        co_await wait;
+    }(&flag, token));
+    Frames(2);
+    // Here, the routine's argument, the named wait and the scheduler's copy of the predicate.
+    EXPECT_EQ(token.use_count(), 4);
+    flag = false;
+    Frames(2);
+    EXPECT_EQ(token.use_count(), 1);
+}

@@ -52,4 +52,18 @@ TEST_F(GameManagerEnd, ALateEliminationAfterADeathKeepsTheLoss) {
     EXPECT_EQ(ends_, 1);
 }
 
+TEST_F(GameManagerEnd, ADeathWhileTheGameStateIsStillBeingEnteredEndsTheLevelWhenItIsIn) {
+    // The menu hands over to the game again: the machine is in a transition, which would drop a
+    // request for the end state.
+    machine_->CurrentState = &machine_->MenuState;
+    machine_->SetState(machine_->GameState);
+    ASSERT_TRUE(machine_->InTransition);
+    manager_->PlayerDied(GameManager::DeathReasons::Hit);
+    EXPECT_EQ(ends_, 0);  // not yet: the transition runs
+    Frames(120);
+    EXPECT_EQ(machine_->CurrentState, &machine_->EndState);
+    EXPECT_FALSE(machine_->EndState.PlayerWon);
+    EXPECT_EQ(ends_, 1);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/level/Collectible.h"
 #include "game/level/Enemy.h"
 #include "game/level/Explode.h"
+#include "game/level/LoopActivator.h"
 #include "game/level/Patrol.h"
 #include "game/level/TrainMove.h"
 #include "platform/graphics.h"
@@ -33,7 +34,6 @@ protected:
             return levels;
         for (const LevelController::Level& entry : catalogue->Levels) {
             EXPECT_TRUE(entry.TargetPrefab);
-            EXPECT_EQ(entry.Map, Maps::Forest);
             if (entry.TargetPrefab)
                 levels.push_back(entry.TargetPrefab.Get());
         }
@@ -98,8 +98,7 @@ TEST_F(TemplatesTest, ThePersonTemplateHasEveryModelAndAJoinedRagdoll) {
 
 TEST_F(TemplatesTest, EveryLevelStartsWithItsMarkerAndHoldsWellFormedActors) {
     const std::vector<GameObject*> levels = LevelTemplates();
-    ASSERT_GE(levels.size(), 3u);
-    ASSERT_LE(levels.size(), 5u);
+    ASSERT_GE(levels.size(), 30u);
     std::set<std::string> kinds;
     for (GameObject* level : levels) {
         SCOPED_TRACE(level->Name());
@@ -111,7 +110,8 @@ TEST_F(TemplatesTest, EveryLevelStartsWithItsMarkerAndHoldsWellFormedActors) {
         EXPECT_EQ(marker.GetTransform().ChildCount(), 0);
 
         const std::vector<Target*> people = level->GetComponentsInChildren<Target>(true);
-        EXPECT_GE(people.size(), 3u);
+        EXPECT_GE(people.size(), 1u);
+        EXPECT_LE(people.size(), 12u);  // the HUD's progress marks
         for (const Target* person : people)
             CheckPerson(*person);
 
@@ -149,13 +149,16 @@ TEST_F(TemplatesTest, EveryLevelStartsWithItsMarkerAndHoldsWellFormedActors) {
         }
         if (!level->GetComponentsInChildren<TrainMove>(true).empty())
             kinds.insert("TrainMove");
+        if (!level->GetComponentsInChildren<LoopActivator>(true).empty())
+            kinds.insert("LoopActivator");
         for (const Collider* collider : level->GetComponentsInChildren<Collider>(true)) {
             if (collider->CompareTag("Obstacle"))
                 kinds.insert("Obstacle");
         }
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"Collectible", "Enemy", "Explode", "Obstacle", "Patrol",
-                                            "TrainMove"}));
+    // Trains run in the subway world's scene, not in a level's content.
+    EXPECT_EQ(kinds, (std::set<std::string>{"Collectible", "Enemy", "Explode", "LoopActivator",
+                                            "Obstacle", "Patrol"}));
 }
 
 TEST_F(TemplatesTest, TheFirstLevelIsThreePeopleAheadOfTheStartAndNothingElse) {

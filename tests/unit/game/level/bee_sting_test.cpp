@@ -1,6 +1,7 @@
 // The bee's contacts: the sting routine's slow motion, force and elimination, the final sting,
 // wrong targets, the headshot cast, explosions, keys, obstacles, enemies and the bee's death.
 
+#include <algorithm>
 #include <vector>
 
 #include "bee_fixture.h"
@@ -188,6 +189,31 @@ TEST_F(Stinging, AnObstacleLevelsTheBeeOutAndItFliesOn) {
         5));
     EXPECT_FALSE(bee_->IsDead);
     EXPECT_GT(steering_->Speed(), 0);
+}
+
+TEST_F(Stinging, AWallTurnsTheBeeBackIntoThePlayfield) {
+    struct Case {
+        float yaw;          // heading when flying at the wall
+        float expectedYaw;  // heading after the bounce
+    };
+    for (const Case c : {Case{0, 180}, Case{30, 150}, Case{-20, 200}}) {
+        LoadLevel(Vector3(0, 1.5f, 0), {Prefab("obstacle_wall.json", "Wall", Vector3(0, 0, 5)),
+                                        PersonAt("A", Vector3(30, 0, -30))});
+        StartAndWaitForSteering();
+        bee_->GetTransform().SetLocalEulerAngles(Vector3(0, c.yaw, 0));
+        float farthest = 0;
+        RunUntil(
+            [&] {
+                farthest = std::max(farthest, bee_->GetTransform().Position().z);
+                return false;
+            },
+            2.5);
+        const float yaw = bee_->GetTransform().LocalEulerAngles().y;
+        EXPECT_NEAR(Mathf::DeltaAngle(yaw, c.expectedYaw), 0, 1) << c.yaw;
+        EXPECT_LT(farthest, 5.5f) << c.yaw;  // never through the wall
+        EXPECT_LT(bee_->GetTransform().Position().z, 4.0f) << c.yaw;
+        EXPECT_FALSE(bee_->IsDead);
+    }
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ protected:
 
     TargetIndicator* indicator_ = nullptr;
     Target* first_ = nullptr;
-    const Vector2 padding_{70 * 1.125f, 110 * 1.125f};  // the scene's padding on a 1080 screen
+    // The scene's padding on a 1080 screen: vertically it keeps the indicator below the in-level
+    // screen's keys, portrait and progress marks.
+    const Vector2 padding_{70 * 1.125f, 480 * 1.125f};
 };
 
 TEST_F(IndicatorTest, ThePaddingWasScaledOnceForTheScreen) {
@@ -178,7 +180,7 @@ TEST_F(IndicatorTest, APersonBehindTheCameraIsShownOnTheBorderTowardWhichToTurn)
     const std::vector<Case> cases = {
         {{0.3f, 0.6f}, {1080 - padding_.x, 0.4f * 1920}},  // right border, 40 % up
         {{1.5f, 0.5f}, {padding_.x, 1920 - padding_.y}},   // the top-left corner
-        {{2.0f, 0.9f}, {padding_.x, 0.1f * 1920}},         // left border, 10 % up
+        {{2.0f, 0.7f}, {padding_.x, 0.3f * 1920}},         // left border, 30 % up
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.behind.x) + ", " + std::to_string(c.behind.y));

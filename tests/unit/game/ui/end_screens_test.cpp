@@ -5,6 +5,7 @@
 
 #include "game/ui/UIPanelLose.h"
 #include "game/ui/UIPanelWin.h"
+#include "platform/storage.h"
 #include "platform/ui.h"
 #include "unit/game/level/camera_fixture.h"
 
@@ -73,6 +74,24 @@ TEST_F(EndScreens, ARegularWinShowsTheLevelJustWonAndPaysWithTheHiveBonus) {
     EXPECT_EQ(TextOf(win->LevelText), "LEVEL 7\n<size=17.5>ALL TARGETS ELIMINATED</size>");
     EXPECT_EQ(SaveMgr::Data->Level, 7);
     EXPECT_EQ(SaveMgr::Data->Currency, 31);  // (20 − 5 + 10) × 1.25 = 31.25
+}
+
+TEST_F(EndScreens, TheRewardIsSavedInTheSameWriteAsTheLevelsAdvance) {
+    Play();
+    manager_->EliminatedTargetsCount = 2;
+    manager_->AllTargetsCount = 2;
+    const int before = SaveMgr::Data->Currency;
+    UIPanelWin* win = EndAndWait<UIPanelWin>(true, 0.1);  // long before the coins fly
+    ASSERT_NE(win, nullptr);
+    const auto bytes = Storage::ReadAllBytes(SaveMgr::FilePath());
+    ASSERT_TRUE(bytes);
+    const Nrbf::Result<SaveData> stored = SaveData::Deserialize(*bytes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored.Value->Level, 1);
+    EXPECT_EQ(stored.Value->Currency, before + 30);
+
+    Frames(5 * 60);  // the coins have flown: paid once
+    EXPECT_EQ(SaveMgr::Data->Currency, before + 30);
 }
 
 TEST_F(EndScreens, EveryWinOfTheLastTableEntryCountsALoop) {

@@ -1,0 +1,3 @@
+#include "game/ui/CategoryListItem.h"
+
+REGISTER_COMPONENT(VeskStudios::CategoryListItem);
