@@ -128,23 +128,64 @@ TEST_F(SaveRecoveryTest, AnUnreadableSaveIsKeptBesideTheNewRecord) {
     }
 }
 
-TEST_F(SaveRecoveryTest, ASaveThatCannotBeOpenedIsKeptNotReplaced) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+// A save file its reader may not open: the progress in it is kept aside, not replaced. Returns
+// what went wrong, empty when all held (it may run in a process of its own, see below).
+std::string SaveThatCannotBeOpened(const std::string& folder) {
+    SaveMgr::ResetStaticState();
     SaveMgr::Load();
     SaveMgr::Data->Currency = 4321;
     SaveMgr::Save();
-    const auto progress = FileBytes(SaveMgr::FilePath());
-    ASSERT_EQ(::chmod(SaveMgr::FilePath().c_str(), 0), 0);
-
-    Restart();
-    Log::Clear();
+    const auto progress = Storage::ReadAllBytes(SaveMgr::FilePath());
+    if (!progress || ::chmod(SaveMgr::FilePath().c_str(), 0) != 0)
+        return "no save file to lock";
+    SaveMgr::ResetStaticState();
+    Settings::Unload();
     SaveMgr::Load();
-    EXPECT_EQ(SaveMgr::Data->Currency, 0);
-    ASSERT_EQ(Kept().size(), 1u);
-    const std::string kept = DataFolder() + "/" + Kept()[0];
-    ASSERT_EQ(::chmod(kept.c_str(), 0644), 0);
-    EXPECT_EQ(FileBytes(kept), progress);  // the player's progress can still be recovered
+    if (SaveMgr::Data->Currency != 0)
+        return "the locked file was read";
+    std::vector<std::string> kept;
+    for (const std::string& name : Storage::ListFolder(folder))
+        if (name.starts_with("Save_v10.Data.bad-"))
+            kept.push_back(folder + "/" + name);
+    if (kept.size() != 1)
+        return std::to_string(kept.size()) + " files kept aside";
+    ::chmod(kept[0].c_str(), 0644);
+    if (Storage::ReadAllBytes(kept[0]) != progress)
+        return "the kept file does not hold the progress";  // it could not be recovered
+    return {};
+}
+
+TEST_F(SaveRecoveryTest, ASaveThatCannotBeOpenedIsKeptNotReplaced) {
+    if (::geteuid() != 0) {
+        EXPECT_EQ(SaveThatCannotBeOpened(DataFolder()), "");
+        return;
+    }
+    // Permissions do not bind the superuser: the scenario runs as an unprivileged user, in a
+    // process of its own that owns the data folder.
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chown(DataFolder().c_str(), nobody, nobody), 0);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string result = ::setgid(nobody) == 0 && ::setuid(nobody) == 0
+                                 ? SaveThatCannotBeOpened(DataFolder())
+                                 : "cannot become an unprivileged user";
+        result = result.empty() ? "ok" : result;
+        if (::write(pipe[1], result.data(), result.size()) < 0)
+            ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(result, "ok");
 }
 
 TEST_F(SaveRecoveryTest, OnlyTheNewestFewUnreadableFilesAreKept) {
