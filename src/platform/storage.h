@@ -92,8 +92,9 @@ void ClearWriteFailures();  // cancels any failures still pending
 // ../../assets, ../../../assets next to the executable; else "assets" in the working folder.
 std::string AssetsFolder();
 void SetAssetsFolder(std::string_view path);  // overrides the above; empty restores it
-// The text of AssetsFolder() + "/" + relativePath, or nullopt (logged as an error) if unreadable
-// or larger than FileLimits::Asset.
+// The text of AssetsFolder() + "/" + relativePath, or nullopt (logged as an error) if unreadable,
+// larger than FileLimits::Asset or, for a ".json" file, nested deeper than
+// FileLimits::AssetJsonDepth.
 std::optional<std::string> ReadAsset(std::string_view relativePath);
 }  // namespace Storage
 

@@ -535,6 +535,12 @@ std::optional<std::string> ReadAsset(std::string_view relativePath) {
     std::optional<std::string> text = ReadFile(full, FileLimits::Asset, &error);
     if (!text) {
         Log::Error("Missing asset: " + error);
+        return text;
+    }
+    if (relativePath.ends_with(".json") && !JsonDepthWithin(*text, FileLimits::AssetJsonDepth)) {
+        Log::Error(std::string(relativePath) + ": nests deeper than " +
+                   std::to_string(FileLimits::AssetJsonDepth) + " levels");
+        return std::nullopt;
     }
     return text;
 }

@@ -29,11 +29,6 @@ std::optional<json> ReadJsonAsset(const std::string& assetPath) {
         Log::Error(assetPath + ": the file cannot be read");
         return std::nullopt;
     }
-    if (!Storage::JsonDepthWithin(*text, FileLimits::AssetJsonDepth)) {
-        Log::Error(assetPath + ": nests deeper than " + std::to_string(FileLimits::AssetJsonDepth) +
-                   " levels");
-        return std::nullopt;
-    }
     try {
         return json::parse(*text);
     } catch (const json::exception& error) {  // a syntax error, or a number no double holds
