@@ -8,6 +8,7 @@
 
 #include "engine/audio/recording_audio.h"
 #include "engine/sdk/analytics_local.h"
+#include "engine/sdk/local_ads.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/level/Target.h"
@@ -125,6 +126,11 @@ nlohmann::json AnalyticsSection() {
     return events;
 }
 
+// The requests the game made of the ad network, in order: [{"kind", "placement", ...}].
+nlohmann::json AdsSection() {
+    return nlohmann::json::parse(LocalAdNetwork::Instance().RequestsJson().dump());
+}
+
 // What the sound service was asked to play and what loops run now.
 nlohmann::json AudioSection() {
     const RecordingAudio& audio = RecordingAudio::Instance();
@@ -154,6 +160,7 @@ Introspection MakeGameIntrospection() {
     introspection.InTransition = InTransition;
     introspection.Panels = PanelsSection;
     introspection.Analytics = AnalyticsSection;
+    introspection.Ads = AdsSection;
     introspection.Audio = AudioSection;
     return introspection;
 }

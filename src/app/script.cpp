@@ -157,6 +157,13 @@ ParsedScript ParseScript(const std::string& text) {
             if (*seconds > ScriptLimits::MaxClockSeconds)
                 return fail("clock moves at most 100 years");
             command.ClockSeconds = *seconds;
+        } else if (verb == "ads") {
+            const bool fill =
+                argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
+            const bool outcome = argCount(2) && args[0] == "outcome" &&
+                                 (args[1] == "complete" || args[1] == "close" || args[1] == "fail");
+            if (!fill && !outcome)
+                return fail("ads needs 'fill on|off' or 'outcome complete|close|fail'");
         } else if (verb == "dump") {
             if (!argCount(1))
                 return fail("dump needs a file name");

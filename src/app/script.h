@@ -19,7 +19,7 @@ inline constexpr double MaxClockSeconds = 100.0 * 366 * 86'400;
 
 struct ScriptCommand {
     int Line = 0;
-    std::string Verb;  // frames, seconds, tap, press, move, release, tap-ui, until, clock, dump
+    std::string Verb;  // frames, seconds, tap, press, move, release, tap-ui, until, autopilot, clock, ads, dump
     std::vector<std::string> Args;  // the words after the verb
     double Number = 0;              // frames / seconds / until's timeout
     double X = 0, Y = 0;            // tap, press, move

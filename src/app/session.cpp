@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/scene/lifecycle.h"
+#include "engine/sdk/local_ads.h"
 #include "platform/clock.h"
 #include "platform/debug_console.h"
 #include "platform/log.h"
@@ -225,6 +226,17 @@ FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& erro
         autopilot_.SetEnabled(command.Args[0] == "on");
     } else if (verb == "clock") {
         Clock::Advance(TimeSpan::FromSeconds(command.ClockSeconds));
+    } else if (verb == "ads") {
+        LocalAdNetwork& network = LocalAdNetwork::Instance();
+        if (command.Args[0] == "fill") {
+            network.SetFill(command.Args[1] == "on");
+        } else if (command.Args[1] == "close") {
+            network.SetNextOutcome(LocalAdOutcome::Close);
+        } else if (command.Args[1] == "fail") {
+            network.SetNextOutcome(LocalAdOutcome::Fail);
+        } else {
+            network.SetNextOutcome(LocalAdOutcome::Complete);
+        }
     } else if (verb == "dump") {
         co_return WriteDump(command.Args[0], error);
     } else if (verb == "debug" || verb == "debug-set") {

@@ -69,6 +69,8 @@ struct AttributionAdRevenue {
 };
 
 namespace Attribution {
+// The source identifier under which ad revenue reported by the game's ad mediation SDK is sent.
+inline constexpr std::string_view AdRevenueSourceMediation = "ad_mediation";
 // Starts the SDK; events sent before the start are kept and delivered once it has started.
 void Start(const AttributionConfig& config);
 bool IsStarted();

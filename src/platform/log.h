@@ -30,6 +30,17 @@ void Clear();  // empties the capture
 bool Contains(LogLevel level, std::string_view fragment);
 // Standard error output can be silenced (the in-memory capture always runs).
 void SetEchoToStderr(bool echo);
+
+// Deployment identifiers (SDK keys, ad unit ids, attribution tokens) are never written out. Once a
+// text is registered as a secret, every later log line, and every record the local SDK stand-ins
+// write, shows "[label]" in its place. Texts shorter than MinSecretLength are refused (logged):
+// they would match ordinary words. Registering a secret again only updates its label.
+inline constexpr std::size_t MinSecretLength = 4;
+void RegisterSecret(std::string_view secret, std::string_view label);
+// `text` with every registered secret replaced by its label (longest secrets first).
+std::string Redact(std::string_view text);
+// Forgets every registered secret (a new start of the application, in tests).
+void ClearSecrets();
 }  // namespace Log
 
 const char* ToString(LogLevel level);  // "info", "warning", "error"

@@ -206,6 +206,12 @@ public:
     void InvokeRepeating(std::function<void()> call, float delaySeconds, float repeatSeconds);
     void CancelInvoke();      // cancels this component's pending Invoke calls
     bool IsInvoking() const;  // whether any Invoke call is pending
+    // A delayed call by operation name: runs `call` after `delaySeconds` of scaled time, like
+    // Invoke, and can be found and cancelled by `operation` ("LoadInterstitial"). Several calls of
+    // one name may be pending at once; each runs.
+    void Invoke(std::string_view operation, std::function<void()> call, float delaySeconds);
+    bool IsInvoking(std::string_view operation) const;  // a call of that name is pending
+    void CancelInvoke(std::string_view operation);      // cancels the pending calls of that name
 
 protected:
     virtual void OnCreate() {}  // once, when the object first becomes active; siblings exist

@@ -84,8 +84,8 @@ protected:
         return Until([&] { return SceneManager::ActiveSceneName() == name; });
     }
     // Boots and waits for the first level's menu to have settled.
-    bool BootToMenu() {
-        Start();
+    bool BootToMenu(const std::function<void()>& prepare = {}) {
+        Start(prepare);
         return Until([] {
             const GameStateMgr* machine = FindObjectOfType<GameStateMgr>();
             return machine && machine->CurrentState == &machine->MenuState &&

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "booted_game.h"
+#include "engine/sdk/local_ads.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelLoader.h"
 #include "game/progression/MissionController.h"
@@ -273,6 +274,43 @@ TEST_F(Missions, TheEarlyRefreshRewardDrawsAFreshSetWhoseDayStartsNow) {
         EXPECT_EQ(TextOf(Row(i).ProgressCountText).substr(0, 2), "0/");
     EXPECT_EQ(TextOf(Panel()->TimerText), "NEW MISSIONS IN: 23h 59m");
     EXPECT_EQ(Events("rv_reset_missions"), 1);
+}
+
+// Through the local ad network: the reset button is there exactly while a rewarded ad is loaded,
+// asks for "mission_reset", and only a completed ad draws the new set.
+TEST_F(Missions, TheResetButtonFollowsTheRewardedAdAndOnlyItsRewardDrawsANewSet) {
+    LocalAdNetwork& network = LocalAdNetwork::Instance();
+    ASSERT_TRUE(BootToMenu());
+    network.SetFill(false);
+    network.Config().RewardedSeconds = 1;
+    Save().Level = 7;
+    Save().PlayerMissionData = {{0, 2, false}, {1, 15, true}, {2, 0, false}};
+    const auto before = Save().PlayerMissionData;
+    UIPanelMissions::Open();
+    Frames(120);
+    ASSERT_TRUE(Panel()->RefreshButton);
+    EXPECT_FALSE(Panel()->RefreshButton->GetGameObject().ActiveSelf()) << "nothing loaded";
+
+    network.SetFill(true);
+    ASSERT_TRUE(Until([&] { return Panel()->RefreshButton->GetGameObject().ActiveSelf(); }, 6000))
+        << "shown as soon as a rewarded ad is loaded (after the retry wait)";
+
+    network.SetNextOutcome(LocalAdOutcome::Close);  // closed early: no reward
+    TapOn(Panel()->RefreshButton->GetGameObject());
+    Frames(120);
+    ASSERT_FALSE(network.Requests().empty());
+    EXPECT_EQ(network.Requests().back().Kind, "rewarded");
+    EXPECT_EQ(network.Requests().back().Placement, "mission_reset");
+    EXPECT_EQ(Save().PlayerMissionData, before) << "the old set stays";
+    EXPECT_EQ(Events("rv_reset_missions"), 0);
+
+    ASSERT_TRUE(Until([&] { return Panel()->RefreshButton->GetGameObject().ActiveSelf(); }, 600));
+    TapOn(Panel()->RefreshButton->GetGameObject());
+    Frames(120);
+    EXPECT_EQ(network.Requests().back().Outcome, "complete");
+    EXPECT_EQ(Events("rv_reset_missions"), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TextOf(Row(i).ProgressCountText).substr(0, 2), "0/");
 }
 
 TEST_F(Missions, TheScreenTakesThePlaceOfTheMenuAndClosingItMarksTheMissionsSeen) {

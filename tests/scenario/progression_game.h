@@ -16,11 +16,13 @@ class ProgressionGame : public BootedGame {
 protected:
     // Boots once with a new save, lets `change` edit the record, saves it and boots again to the
     // menu, so the level is built from the edited record as a later launch would build it.
-    void BootWithSave(const std::function<void(SaveData&)>& change) {
-        ASSERT_TRUE(BootToMenu());
+    // `prepare` runs before each boot, as in Start().
+    void BootWithSave(const std::function<void(SaveData&)>& change,
+                      const std::function<void()>& prepare = {}) {
+        ASSERT_TRUE(BootToMenu(prepare));
         change(*SaveMgr::Data);
         SaveMgr::Save();
-        ASSERT_TRUE(BootToMenu());
+        ASSERT_TRUE(BootToMenu(prepare));
     }
 
     // A held pointer dragged from `from` to `to` in `steps` frames, then released.

@@ -4,6 +4,7 @@
 // after the availability check the win screen makes; others win the level and let the win screen
 // fill the bar, hand over to the offer and wait for it, or show no bar once everything is owned.
 
+#include "engine/sdk/local_ads.h"
 #include "game/progression/UnlockMgr.h"
 #include "game/ui/UIPanelUnlock.h"
 #include "game/ui/UIPanelWin.h"
@@ -39,11 +40,13 @@ protected:
 };
 
 TEST_F(UnlockScreen, AfterTheSecondWinSkinTwoIsOfferedAndDecliningKeepsTheItems) {
-    BootWithSave([](SaveData& save) {
-        save.Level = 2;  // two levels won
-        save.HiveUnlocks = {1};
-        save.CurrentHive = 1;
-    });
+    BootWithSave(
+        [](SaveData& save) {
+            save.Level = 2;  // two levels won
+            save.HiveUnlocks = {1};
+            save.CurrentHive = 1;
+        },
+        [] { LocalAdNetwork::Instance().SetFill(false); });
     OpenOffer();
 
     EXPECT_EQ(TextOf("UnlockText"), "SKIN UNLOCKED");
@@ -99,6 +102,35 @@ TEST_F(UnlockScreen, TheRewardGrantsAndEquipsTheItemOnOfferAndCloses) {
     EXPECT_FALSE(Open());
     Restart();
     ASSERT_TRUE(SaveMgr::Data);
+    EXPECT_EQ(SaveMgr::Data->SkinUnlocks, std::vector<int>{2});
+    EXPECT_EQ(SaveMgr::Data->CurrentSkin, 2);
+}
+
+// Through the local ad network: the claim asks for the rewarded ad "unlock"; an ad closed early
+// grants nothing and leaves the offer up, a completed one grants the item and closes the screen.
+TEST_F(UnlockScreen, TheClaimIsPaidForByTheRewardedAdUnlock) {
+    LocalAdNetwork& network = LocalAdNetwork::Instance();
+    BootWithSave([](SaveData& save) { save.Level = 2; });
+    network.Config().RewardedSeconds = 1;
+    Frames(90);  // the ad SDK starts and a rewarded ad loads
+    OpenOffer();
+    const UIPanelUnlock* panel = FindObjectOfType<UIPanelUnlock>();
+    ASSERT_TRUE(panel->ClaimButton);
+    ASSERT_TRUE(panel->ClaimButton->GetGameObject().ActiveInHierarchy());
+
+    network.SetNextOutcome(LocalAdOutcome::Close);
+    TapUi("ClaimButton");
+    Frames(120);
+    ASSERT_FALSE(network.Requests().empty());
+    EXPECT_EQ(network.Requests().back().Placement, "unlock");
+    EXPECT_EQ(network.Requests().back().Outcome, "closed");
+    EXPECT_TRUE(Open()) << "the offer stays; the claim can be pressed again";
+    EXPECT_TRUE(SaveMgr::Data->SkinUnlocks.empty());
+
+    Frames(90);  // the next rewarded ad loads
+    TapUi("ClaimButton");
+    ASSERT_TRUE(Until([] { return !Open(); }, 600));
+    EXPECT_EQ(network.Requests().back().Outcome, "complete");
     EXPECT_EQ(SaveMgr::Data->SkinUnlocks, std::vector<int>{2});
     EXPECT_EQ(SaveMgr::Data->CurrentSkin, 2);
 }

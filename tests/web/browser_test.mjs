@@ -190,6 +190,9 @@ test('a reload keeps the save: one launch more, the same level', async () => {
 test('once visited, the game starts without a connection', async () => {
   await browser.until('navigator.serviceWorker.controller !== null', 30, 'the service worker to take the page');
   await browser.until("caches.keys().then((k) => k.some((n) => n.startsWith('beeline-')))", 30, 'the offline copy');
+  // The start before this one has written its save; the page copies it to the browser's storage
+  // in the background, and a reload during a copy keeps the copy before.
+  await browser.until('!Module.beelineStorage.busy && !Module.beelineStorage.again', 30, 'the save to be kept');
   const asked = server.requests.length;
   await browser.offline(true);
   try {

@@ -71,7 +71,7 @@ test('the node build plays the first level exactly as the desktop build', () => 
   // Each run has a data folder of its own, and its own wall clock (the missions' expiry is a day
   // after the start): where a log line names the folder or a time, those are the only
   // differences there may be. Nothing else is taken out.
-  const clockTime = /\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z?/g;
+  const clockTime = /\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z?|\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d/g;
   const dump = (run) => JSON.parse(readFileSync(join(run.folder, 'dump.json'), 'utf8').split(run.data).join('<data>').replace(clockTime, '<time>'));
   const nativeDump = dump(native);
   const nodeDump = dump(node);
@@ -105,8 +105,9 @@ test('the node build plays the first level exactly as the desktop build', () => 
   assert.ok('Save_v10.Data' in nativeFiles, Object.keys(nativeFiles).join(', '));
   assert.deepEqual(Object.keys(nodeFiles).sort(), Object.keys(nativeFiles).sort());
   for (const [name, bytes] of Object.entries(nativeFiles)) {
-    if (name.endsWith('.json')) {
-      // Stored settings hold the missions' expiry, a time of each run's own clock.
+    if (name.endsWith('.json') || name.endsWith('.save')) {
+      // Stored settings hold the missions' expiry, and the analytics counters the install and
+      // login moments: times of each run's own clock.
       const text = (b) => b.toString('utf8').replace(clockTime, '<time>');
       assert.equal(text(nodeFiles[name]), text(bytes), `${name} differs`);
     } else {

@@ -18,6 +18,13 @@
 
 extern char** environ;
 
+// The window tests run without the leak check at exit: with the GL driver and the sound libraries
+// loaded and unloaded, LeakSanitizer's thread walk at exit reads a stale thread-local block and
+// crashes after every test has passed. The leak check stays on for every other test program.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace window_test {
 namespace {
 

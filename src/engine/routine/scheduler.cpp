@@ -17,7 +17,8 @@ Scheduler::~Scheduler() {
     StopAll();
 }
 
-RoutineHandle Scheduler::Start(Routine::Handle coroutine, Component& owner, bool invoke) {
+RoutineHandle Scheduler::Start(Routine::Handle coroutine, Component& owner, bool invoke,
+                                std::string invokeName) {
     std::uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -36,6 +37,7 @@ RoutineHandle Scheduler::Start(Routine::Handle coroutine, Component& owner, bool
     record.Running = false;
     record.StopRequested = false;
     record.Invoke = invoke;
+    record.InvokeName = std::move(invokeName);
     record.Waiters.clear();
     coroutine.promise().Slot = slot;
     ++running_;
@@ -58,6 +60,10 @@ Component* Scheduler::OwnerOf(RoutineHandle handle) const {
 
 bool Scheduler::IsInvoke(RoutineHandle handle) const {
     return IsRunning(handle) && records_[handle.Slot()].Invoke;
+}
+
+bool Scheduler::IsInvokeNamed(RoutineHandle handle, std::string_view name) const {
+    return IsInvoke(handle) && records_[handle.Slot()].InvokeName == name;
 }
 
 void Scheduler::Stop(RoutineHandle handle) {

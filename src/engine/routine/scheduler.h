@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/routine.h"
@@ -20,11 +22,15 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Takes the coroutine and runs it up to its first wait. `invoke` marks Invoke calls.
-    RoutineHandle Start(Routine::Handle coroutine, Component& owner, bool invoke);
+    // Takes the coroutine and runs it up to its first wait. `invoke` marks Invoke calls;
+    // `invokeName` names a delayed call by operation name (empty for the others).
+    RoutineHandle Start(Routine::Handle coroutine, Component& owner, bool invoke,
+                        std::string invokeName = {});
     bool IsRunning(RoutineHandle handle) const;
     Component* OwnerOf(RoutineHandle handle) const;
     bool IsInvoke(RoutineHandle handle) const;
+    // Whether `handle` is a running Invoke call of operation name `name`.
+    bool IsInvokeNamed(RoutineHandle handle, std::string_view name) const;
     // Stops one routine: it never resumes; its frame is freed now, or as soon as it suspends when
     // it is the one running.
     void Stop(RoutineHandle handle);
@@ -71,6 +77,7 @@ private:
         bool Running = false;          // on the call stack right now
         bool StopRequested = false;
         bool Invoke = false;
+        std::string InvokeName;
         std::vector<Entry> Waiters;  // routines waiting for this one to end
     };
     struct Later {

@@ -282,6 +282,42 @@ void Component::InvokeRepeating(std::function<void()> call, float delaySeconds,
                              *this, true);
 }
 
+void Component::Invoke(std::string_view operation, std::function<void()> call,
+                       float delaySeconds) {
+    Engine* engine = Engine::Current();
+    if (!engine || !call)
+        return;
+    if (!gameObject_ || destroyed_ || !gameObject_->ActiveInHierarchy()) {
+        Log::Error("Invoke of " + std::string(operation) + " on " + std::string(TypeName()) +
+                   " of an inactive object ignored");
+        return;
+    }
+    engine->Routines().Start(InvokeLater(std::move(call), delaySeconds, 0).Release(), *this, true,
+                             std::string(operation));
+}
+
+bool Component::IsInvoking(std::string_view operation) const {
+    Engine* engine = Engine::Current();
+    if (!engine)
+        return false;
+    for (const RoutineHandle& h : routines_) {
+        if (engine->Routines().IsInvokeNamed(h, operation))
+            return true;
+    }
+    return false;
+}
+
+void Component::CancelInvoke(std::string_view operation) {
+    Engine* engine = Engine::Current();
+    if (!engine)
+        return;
+    std::vector<RoutineHandle> handles = routines_;
+    for (const RoutineHandle& h : handles) {
+        if (engine->Routines().IsInvokeNamed(h, operation))
+            engine->Routines().Stop(h);
+    }
+}
+
 void Component::CancelInvoke() {
     Engine* engine = Engine::Current();
     if (!engine)

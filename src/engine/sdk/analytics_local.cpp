@@ -143,7 +143,21 @@ void LocalAnalytics::Reset() {
     OnAttributionChanged = nullptr;
 }
 
+namespace {
+// Every text of the record with the registered secrets (tokens, ad unit ids) replaced by their
+// labels: a record keeps which token was sent, never the token itself.
+void RedactTexts(Json& value) {
+    if (value.is_string()) {
+        value = Log::Redact(value.get_ref<const std::string&>());
+    } else if (value.is_structured()) {
+        for (Json& item : value)
+            RedactTexts(item);
+    }
+}
+}  // namespace
+
 void LocalAnalytics::Record(Json event) {
+    RedactTexts(event);
     const std::string service = event.value("service", std::string("unknown"));
     const std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     {
@@ -262,6 +276,10 @@ void ProductAnalytics::Initialize() {
         Log::Error("[Product analytics] no settings asset; the SDK stays off");
         return;
     }
+    Log::RegisterSecret(settings.androidGameID, "product analytics game id");
+    Log::RegisterSecret(settings.androidSDKKey, "product analytics SDK key");
+    Log::RegisterSecret(settings.iosGameID, "iOS product analytics game id");
+    Log::RegisterSecret(settings.iosSDKKey, "iOS product analytics SDK key");
     if (!settings.androidEnabled || settings.androidGameID.empty()) {
         Log::Error("[Product analytics] the settings asset enables no game for this build");
         return;

@@ -2,7 +2,8 @@
 // The desktop stand-ins of the three analytics services. Every event is appended as one JSON line
 // to analytics/<service>.jsonl in the persistent data folder and kept in memory, in order, for the
 // state dump and for tests. A record is {"service", "name", ...parameters}; the services are
-// "app_analytics", "attribution" and "product_analytics".
+// "app_analytics", "attribution" and "product_analytics". Every text of a record passes through
+// Log::Redact first, so a token or an ad unit id shows as its label ("[banner ad unit]").
 
 #include <mutex>
 #include <thread>

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/fields.h"
 
@@ -31,6 +33,20 @@ public:
     std::string CNBannerAdUnitId;
     std::string CNAttributionAndroidToken;
     std::string CNAttributionIOSToken;
+
+    // The attribution event tokens of one milestone event, named by its app analytics event.
+    struct MilestoneTokens {
+        std::string Event;  // "watch_inter_3", "d1_retained", ...
+        std::string AttributionIOSToken;
+        std::string AttributionAndroidToken;
+        void Fields(FieldVisitor& f);
+    };
+    std::vector<MilestoneTokens> AttributionMilestoneTokens;
+
+    // The tokens of milestone `event`; nullptr when the asset has none for it.
+    const MilestoneTokens* FindMilestone(std::string_view event) const;
+    // Registers every identifier of the asset with the log, so none is ever written out.
+    void RegisterSecrets() const;
 
     void Fields(FieldVisitor& f);
 };

@@ -16,6 +16,8 @@
 #include "game/level/Target.h"
 #include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
+#include "game/services/CPEAnalytics.h"
 #include "game/ui/UIPanelGame.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
@@ -186,6 +188,7 @@ void GameManager::FinishEndLevel(bool win) {
     if (!BonusLevel) {
         ProductAnalytics::ProgressionEvent(ProgressionStatus::Complete, "game",
                                            std::to_string(Save().Level));
+        CPEAnalytics::TryLogEvent(CPEAnalytics::CPE_EVENT_LEVEL);
     }
 }
 
@@ -310,9 +313,13 @@ void GameManager::GetBonusLevelType() {
 }
 
 void GameManager::RV_PlayBonusLevel() {
-    // The bonus level is paid for with a rewarded advertisement ("bonus_level") whose reward
-    // callback is RV_SetupBonusLevel; without an ads controller no advertisement can be shown.
-    Log::Warning("GameManager: no rewarded advertisement can be shown for the bonus level");
+    const Ref<GameManager> self(this);
+    if (AdManager* ads = AdManager::Instance()) {
+        ads->ShowRewardedAd("bonus_level", [self] {
+            if (self)
+                self->RV_SetupBonusLevel();
+        });
+    }
 }
 
 void GameManager::RV_SetupBonusLevel() {

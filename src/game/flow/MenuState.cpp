@@ -6,6 +6,7 @@
 #include "game/progression/HiveUpgradeMgr.h"
 #include "game/progression/TutorialMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanelMenu.h"
 #include "platform/input.h"
@@ -39,6 +40,8 @@ void MenuState::Update() {
 
 Routine MenuState::ExitState() {
     VeskStudios::UIPanelMenu::Close();
+    if (AdManager* ads = AdManager::Instance())
+        ads->HideCrossPromo();
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->ToggleMenuDepth(false);
     co_await NextFrame();

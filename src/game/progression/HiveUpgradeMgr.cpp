@@ -5,6 +5,7 @@
 #include "game/level/EffectMgr.h"
 #include "game/progression/TutorialMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
 #include "game/ui/UIPanelMenu.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
@@ -93,6 +94,8 @@ void HiveUpgradeMgr::OpenHive() {
     if (GameManager* manager = GameManager::Instance()) {
         _upgradeSubscription = manager->OnUpgrade.Subscribe(*this, [this] { HiveUpgraded(); });
     }
+    if (AdManager* ads = AdManager::Instance())
+        ads->HideCrossPromo();
     ProductAnalytics::CustomEvent("hive_open");
 }
 
@@ -118,6 +121,8 @@ void HiveUpgradeMgr::CloseHive() {
     SetActive(UpgradeHive, false);
     GameDepth(false);
     FollowBee(arm, true);
+    if (AdManager* ads = AdManager::Instance())
+        ads->ShowCrossPromo();
 }
 
 void HiveUpgradeMgr::HiveUpgraded() {

@@ -1,6 +1,7 @@
 #include "game/progression/TutorialMgr.h"
 
 #include "game/flow/GameManager.h"
+#include "game/services/AdManager.h"
 #include "game/ui/UIPanelTop.h"
 #include "platform/analytics.h"
 #include "platform/graphics.h"
@@ -85,10 +86,15 @@ Routine TutorialMgr::AnimateTutorial() {
 }
 
 void TutorialMgr::ShowUpgradeTutorial() {
+    AdManager* ads = AdManager::Instance();
+    if (ads)
+        ads->HideBanner();
     if (GameManager* manager = GameManager::Instance())
         manager->OnUpgrade.Subscribe(*this, [this] { CloseUpgrade(); });
     Show(UpgradePanel, true);
     VeskStudios::UIPanelTop::Close();
+    if (ads)
+        ads->HideCrossPromo();
     Show(StartText, false);
     Show(SkinsButton, false);
     Show(MissionButton, false);
@@ -96,7 +102,12 @@ void TutorialMgr::ShowUpgradeTutorial() {
 
 void TutorialMgr::CloseUpgrade() {
     Show(UpgradePanel, false);
+    AdManager* ads = AdManager::Instance();
+    if (ads)
+        ads->ShowBanner();
     VeskStudios::UIPanelTop::Open();
+    if (ads)
+        ads->ShowCrossPromo();
     Show(StartText, true);
 }
 
@@ -111,7 +122,12 @@ void TutorialMgr::ShowHiveTutorial() {
 
 void TutorialMgr::CloseHiveUpgrade() {
     Show(HiveTutorial, false);
+    AdManager* ads = AdManager::Instance();
+    if (ads)
+        ads->ShowBanner();
     VeskStudios::UIPanelTop::Open();
+    if (ads)
+        ads->ShowCrossPromo();
     Show(StartText, true);
     Show(SkinsButton, true);
     Show(MissionButton, true);

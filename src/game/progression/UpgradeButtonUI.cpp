@@ -2,12 +2,16 @@
 
 #include "game/level/EffectMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/transform_tweens.h"
 #include "platform/ui.h"
 
-std::function<bool()> UpgradeButtonUI::RewardedAdAvailable;
+std::function<bool()> UpgradeButtonUI::RewardedAdAvailable = [] {
+    const AdManager* ads = AdManager::Instance();
+    return ads && ads->IsRewardedAvailable();
+};
 
 void UpgradeButtonUI::Fields(FieldVisitor& f) {
     f("Image", Image);
@@ -174,6 +178,13 @@ void UpgradeButtonUI::Purchase() {
 void UpgradeButtonUI::GiveFree() {
     if (Type != UpgradeType::Hive)
         FreeUsed = true;
+    if (AdManager* ads = AdManager::Instance()) {
+        const Ref<UpgradeButtonUI> self(this);
+        ads->ShowRewardedAd("upgrade", [self] {
+            if (self)
+                self->RV_GiveFreeUpgrade();
+        });
+    }
     if (EffectMgr* effects = EffectMgr::Instance())
         effects->HapticVibrate(HapticType::LightImpact);
 }

@@ -46,7 +46,7 @@ public:
     bool FreeUsed = false;         // this button has started its one free upgrade
     bool NotifyShowing = false;    // NotifyIcon shows and bounces
 
-    // Whether a rewarded advertisement can be shown now, as the advertisement service answers it.
+    // Whether a rewarded advertisement can be shown now; by default the ads controller's answer.
     // Unset, none can, and the free look is never offered.
     static std::function<bool()> RewardedAdAvailable;
 

@@ -12,6 +12,7 @@
 #include "game/progression/UnlockMgr.h"
 #include "game/save/SaveField.h"
 #include "game/save/SaveMgr.h"
+#include "platform/ads.h"
 #include "platform/application.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -117,7 +118,7 @@ std::vector<DebugConsole::OptionProperty> DebugOptions::Properties() {
 }
 
 void DebugOptions::ShowMediationDebugger() {
-    Log::Warning("DebugOptions: the ad network has no mediation debugging screen here");
+    Ads::Mediation().ShowMediationDebugger();
 }
 
 bool DebugOptions::SaveLogs() {

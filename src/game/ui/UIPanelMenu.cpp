@@ -6,6 +6,8 @@
 #include "game/progression/HiveUpgradeMgr.h"
 #include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
+#include "game/services/VeskGDPR.h"
 #include "game/ui/ButtonLock.h"
 #include "game/ui/UIPanelGame.h"
 #include "game/ui/UIPanelSkins.h"
@@ -110,6 +112,11 @@ Routine UIPanelMenu::DelayCheck() {
     if (MissionController* missions = MissionController::Instance())
         ShowMissionsNews(*missions);
     HandleHiveButton();
+    AdManager* ads = AdManager::Instance();
+    if (ads && CurrentLevel() >= 2)
+        ads->ShowCrossPromo();
+    if (ads && VeskGDPR::Active())
+        ads->HideCrossPromo();
 }
 
 void UIPanelMenu::HandleHiveButton() {

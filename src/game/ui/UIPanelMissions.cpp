@@ -6,6 +6,7 @@
 #include "game/progression/MissionController.h"
 #include "game/progression/MissionListItem.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
 #include "game/ui/UIPanelMenu.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -27,8 +28,10 @@ void UIPanelMissions::Init(UIController& uiController) {
     } else {
         Log::Error("UIPanelMissions: CloseButton is not set");
     }
-    if (RefreshButton)
+    if (RefreshButton) {
+        RefreshButton->OnClick().AddListener(*this, [this] { Reset(); });
         RefreshButton->GetGameObject().SetActive(false);
+    }
     if (MissionListItem.size() < static_cast<std::size_t>(MissionController::MissionCount)) {
         Log::Error("UIPanelMissions: " + std::to_string(MissionListItem.size()) + " rows for " +
                    std::to_string(MissionController::MissionCount) + " missions");
@@ -45,11 +48,33 @@ void UIPanelMissions::OnOpen() {
     UIPanel<UIPanelMissions>::OnOpen();
     UIPanelMenu::Close();
     UpdateMissionsList();
+    if (AdManager* ads = AdManager::Instance())
+        ads->HideCrossPromo();
     RemainTimeCountDown();
 }
 
 void UIPanelMissions::OnUpdate() {
     RemainTimeCountDown();
+    // The early refresh is offered exactly while a rewarded advertisement is ready.
+    if (RefreshButton) {
+        const AdManager* ads = AdManager::Instance();
+        const bool available = ads && ads->IsRewardedAvailable();
+        if (RefreshButton->GetGameObject().ActiveSelf() != available)
+            RefreshButton->GetGameObject().SetActive(available);
+    }
+}
+
+void UIPanelMissions::Reset() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) {
+        Log::Error("UIPanelMissions.Reset: there is no ads controller");
+        return;
+    }
+    const Ref<UIPanelMissions> self(this);
+    ads->ShowRewardedAd("mission_reset", [self] {
+        if (self)
+            self->RV_ResetClaimed();
+    });
 }
 
 void UIPanelMissions::UpdateMissionsList() {
@@ -85,6 +110,8 @@ void UIPanelMissions::OnClose() {
     if (MissionController* controller = MissionController::Instance())
         controller->Refreshed = false;
     UIPanelMenu::Open();
+    if (AdManager* ads = AdManager::Instance())
+        ads->ShowCrossPromo();
     Close();
 }
 

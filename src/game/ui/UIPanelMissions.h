@@ -38,6 +38,9 @@ public:
     // closes the panel.
     void OnClose();
     // The reward of the early refresh: a new set of missions, shown at once, its day starting now.
+    // Asks for the rewarded advertisement "mission_reset"; RV_ResetClaimed runs only if it is
+    // completed.
+    void Reset();
     void RV_ResetClaimed();
     // TimerText from the controller's TimeLeft.
     void RemainTimeCountDown();

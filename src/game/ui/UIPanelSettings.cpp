@@ -3,8 +3,11 @@
 #include <string>
 
 #include "game/core/TimeScaleMgr.h"
+#include "game/flow/GameStateMgr.h"
 #include "game/level/AudioMgr.h"
+#include "game/progression/HiveUpgradeMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
 #include "game/services/VeskGDPR.h"
 #include "platform/analytics.h"
 #include "platform/debug_console.h"
@@ -68,6 +71,8 @@ void UIPanelSettings::OnOpen() {
         const bool applies = VeskGDPR::Status() == VeskGDPR::UserStatus::Applies;
         GDPRButton->GetGameObject().SetActive(applies && VeskGDPR::CanShowGdpr());
     }
+    if (AdManager* ads = AdManager::Instance())
+        ads->HideCrossPromo();
     RefreshButton();
 }
 
@@ -86,6 +91,13 @@ void UIPanelSettings::ShowGDPR() {
 }
 
 void UIPanelSettings::OnClose() {
+    // Back in the menu the cross promotion returns; over the hive view or in play it stays away.
+    const GameStateMgr* machine = GameStateMgr::Instance();
+    const bool inMenu = machine && machine->CurrentState == &machine->MenuState;
+    if (inMenu && !HiveUpgradeMgr::InHiveUpgrade) {
+        if (AdManager* ads = AdManager::Instance())
+            ads->ShowCrossPromo();
+    }
     ClosePanel();
 }
 

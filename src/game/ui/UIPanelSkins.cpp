@@ -6,6 +6,7 @@
 #include "game/level/TargetCamera.h"
 #include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
 #include "game/ui/CategoryListItem.h"
 #include "game/ui/SkinSelectButton.h"
 #include "platform/log.h"
@@ -101,6 +102,8 @@ void UIPanelSkins::OnOpen() {
     if (CategoryText)
         CategoryText->SetText(Caption(CurrentCategory()));
     UpdateSkinCamera();
+    if (AdManager* ads = AdManager::Instance())
+        ads->HideCrossPromo();
 }
 
 UIPanelSkins::Type UIPanelSkins::CurrentCategory() const {
@@ -188,6 +191,8 @@ void UIPanelSkins::OnClose() {
         if (manager->StartingHive)
             manager->StartingHive->Set();
     }
+    if (AdManager* ads = AdManager::Instance())
+        ads->ShowCrossPromo();
     Close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/level/TargetCamera.h"
 #include "game/progression/UnlockMgr.h"
+#include "game/services/AdManager.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -31,13 +32,17 @@ void UIPanelUnlock::Init(UIController& uiController) {
         CloseButton->OnClick().AddListener(*this, [this] { SkipUnlock(); });
     else
         Log::Error("UIPanelUnlock: CloseButton is not set");
+    if (ClaimButton)
+        ClaimButton->OnClick().AddListener(*this, [this] { ClaimUnlock(); });
+    else
+        Log::Error("UIPanelUnlock: ClaimButton is not set");
     SetButtonShown(CloseButton, false);
-    SetButtonShown(ClaimButton, false);
 }
 
 void UIPanelUnlock::OnOpen() {
     UIPanel<UIPanelUnlock>::OnOpen();
     SetButtonShown(CloseButton, false);
+    OnUpdate();
     HandleUnlockData();
     if (!CurrentUnlock) {
         // Nothing to offer: the screen gives way at once so the win screen carries on.
@@ -80,6 +85,15 @@ void UIPanelUnlock::HandleUnlockData() {
         DescText->SetText(CurrentUnlock->UpperDesc());
 }
 
+void UIPanelUnlock::OnUpdate() {
+    if (!ClaimButton)
+        return;
+    const AdManager* ads = AdManager::Instance();
+    const bool available = ads && ads->IsRewardedAvailable();
+    if (ClaimButton->GetGameObject().ActiveSelf() != available)
+        SetButtonShown(ClaimButton, available);
+}
+
 Routine UIPanelUnlock::AnimatePanel() {
     co_await WaitForSeconds(CloseDelay);
     SetButtonShown(CloseButton, true);
@@ -87,6 +101,21 @@ Routine UIPanelUnlock::AnimatePanel() {
 
 void UIPanelUnlock::SkipUnlock() {
     Close();
+}
+
+void UIPanelUnlock::ClaimUnlock() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) {
+        Log::Error("UIPanelUnlock.ClaimUnlock: there is no ads controller");
+        return;
+    }
+    // The screen may be gone by the time the reward arrives; the reward is granted only if it
+    // is still the one on offer.
+    const Ref<UIPanelUnlock> self(this);
+    ads->ShowRewardedAd("unlock", [self] {
+        if (self)
+            self->RV_GiveUnlock();
+    });
 }
 
 void UIPanelUnlock::RV_GiveUnlock() {

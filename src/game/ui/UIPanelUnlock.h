@@ -43,12 +43,16 @@ public:
     Routine AnimatePanel();
     // Declines: closes the screen; nothing is granted.
     void SkipUnlock();
+    // Asks for the rewarded advertisement "unlock"; RV_GiveUnlock runs only if it is completed.
+    void ClaimUnlock();
     // The reward of the rewarded advertisement: the offered item is granted and equipped (saved),
     // then the screen closes.
     void RV_GiveUnlock();
 
 protected:
     void OnOpen() override;
+    // The claim is offered exactly while a rewarded advertisement is ready.
+    void OnUpdate() override;
 };
 
 }  // namespace VeskStudios

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/config/ConfigManager.h"
 #include "game/core/SaturatingAdd.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
@@ -11,6 +12,8 @@
 #include "game/progression/MissionController.h"
 #include "game/progression/UnlockMgr.h"
 #include "game/save/SaveMgr.h"
+#include "game/services/AdManager.h"
+#include "game/services/InAppReview.h"
 #include "game/ui/UIPanelUnlock.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -108,6 +111,8 @@ Routine UIPanelWin::AnimatePanel() {
     SaveData& save = SaveMgr::Record();
     const LevelController* levels = manager ? manager->LevelController.Get() : nullptr;
     const int count = levels ? static_cast<int>(levels->Levels.size()) : 0;
+    if (save.Level == 1)
+        InAppReview::Request();
     // The reward is banked in the same save as the level's advance; the coins only fly later.
     if (manager)
         manager->BankCurrency(_earnings);
@@ -118,6 +123,10 @@ Routine UIPanelWin::AnimatePanel() {
     SaveMgr::Save();
     co_await WaitForSeconds(0.5f);
 
+    if (SaveMgr::Record().Level != 2 && ConfigManager::Configs.interstitial_placement == 0) {
+        if (AdManager* ads = AdManager::Instance())
+            ads->ShowInterstitial("win_0");
+    }
     if (CanvasGroup)
         DOFade(*CanvasGroup, 1, 0.25f);
     co_await WaitForSeconds(0.25f);
@@ -213,8 +222,29 @@ void UIPanelWin::ShowNextButton() {
     if (!NextButton)
         return;
     NextButton->OnClick().RemoveAllListeners();
-    NextButton->OnClick().AddListener(*this, [this] { LoadNextLevel(); });
+    const int level = SaveMgr::Record().Level;
+    AdManager* ads = AdManager::Instance();
+    if (GameManager::RV_ShowBonusLevel(level) && !GameManager::BonusLevel && ads &&
+        ads->IsRewardedAvailable()) {
+        NextButton->OnClick().AddListener(*this, [this] { ShowBonusPanel(); });
+    } else {
+        const bool interstitial = level != 2 && ConfigManager::Configs.interstitial_placement == 1;
+        NextButton->OnClick().AddListener(*this, [this, interstitial] {
+            if (interstitial) {
+                if (AdManager* manager = AdManager::Instance())
+                    manager->ShowInterstitial("win_1");
+            }
+            LoadNextLevel();
+        });
+    }
     ScaleUI(NextButton->GetTransform());
+}
+
+void UIPanelWin::ShowBonusPanel() {
+    Close();
+    // The bonus level offer screen is to open here. Until it exists the player goes on to the
+    // next level rather than being left without a screen.
+    LoadNextLevel();
 }
 
 void UIPanelWin::LoadNextLevel() {

@@ -52,6 +52,8 @@ public:
     static std::string PercentText(float share);
     // Whether a won level at `level` (index) is the last entry of a table of `count` levels.
     static bool IsLastOfTable(int level, int count);
+    // Closes this panel for the bonus level offer.
+    void ShowBonusPanel();
 
 protected:
     void OnOpen() override;

@@ -54,6 +54,9 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"move 5 -2e6", "script:1: move needs X and Y within 1000000 pixels"},
         {"until scene Forest 1e300", "script:1: until needs a timeout of at most 10800 seconds"},
         {"clock +999999999999h", "script:1: clock moves at most 100 years"},
+        {"ads fill maybe", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
+        {"ads outcome skip", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
+        {"ads", "script:1: ads needs 'fill on|off' or 'outcome complete|close|fail'"},
         {"debug", "script:1: debug needs the name of a debug console action"},
         {"debug-set Level",
          "script:1: debug-set needs the name of a debug console property and a value"},
@@ -61,6 +64,15 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;
     }
+}
+
+TEST(Script, AdsCommandsTakeTheirSettings) {
+    const auto script = ParseScript("ads fill off\nads outcome close\nads outcome fail\n");
+    ASSERT_EQ(script.Error, "");
+    ASSERT_EQ(script.Commands.size(), 3u);
+    EXPECT_EQ(script.Commands[0].Verb, "ads");
+    EXPECT_EQ(script.Commands[0].Args, (std::vector<std::string>{"fill", "off"}));
+    EXPECT_EQ(script.Commands[2].Args, (std::vector<std::string>{"outcome", "fail"}));
 }
 
 TEST(Script, Durations) {

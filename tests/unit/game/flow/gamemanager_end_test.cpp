@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/level/Target.h"
+#include "game/services/CPEAnalytics.h"
 #include "game_fixture.h"
 
 namespace {
@@ -50,6 +51,20 @@ TEST_F(GameManagerEnd, ALateEliminationAfterADeathKeepsTheLoss) {
     EXPECT_EQ(manager_->EliminatedTargetsCount, 2);
     EXPECT_FALSE(machine_->EndState.PlayerWon);
     EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(GameManagerEnd, EachEndOfARegularLevelCountsOnceForTheLevelMilestones) {
+    manager_->PlayerDied(GameManager::DeathReasons::Hit);  // losses count too
+    manager_->PlayerDied(GameManager::DeathReasons::Hit);  // the same end, not counted again
+    EXPECT_EQ(CPEAnalytics::Data().GetCPEValue("level"), 1);
+}
+
+TEST_F(GameManagerEnd, TheEndOfABonusLevelIsNotCounted) {
+    GameManager::BonusLevel = true;
+    Eliminate(people_[0]);
+    Eliminate(people_[1]);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(CPEAnalytics::Data().GetCPEValue("level"), 0);
 }
 
 TEST_F(GameManagerEnd, ADeathWhileTheGameStateIsStillBeingEnteredEndsTheLevelWhenItIsIn) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdk/local_ads.h"
+#include "game/config/SDKSettings.h"
+#include "game/services/AdManager.h"
 #include "unit/game/ui/menu_fixture.h"
 
 namespace {
@@ -214,6 +217,36 @@ TEST_F(UpgradeButtonTest, TheMarkerBouncesOnTheAffordableLook) {
         high = std::max(high, y);
     }
     EXPECT_NEAR(high - low, 3.5f, 0.05f) << "up and down, endlessly";
+}
+
+// Through the ads controller and the local ad network: the free look asks for the rewarded ad
+// "upgrade", and only its reward grants the upgrade.
+TEST_F(UpgradeButtonTest, TheFreeUpgradeIsPaidForByTheRewardedAdUpgrade) {
+    LocalAdNetwork& network = LocalAdNetwork::Instance();
+    network.Config().RewardedSeconds = 1;
+    SDKSettings::Init();
+    UpgradeButtonUI::RewardedAdAvailable = [] {
+        const AdManager* ads = AdManager::Instance();
+        return ads && ads->IsRewardedAvailable();
+    };
+    LoadMenu({.Level = 2, .Currency = 10, .SpeedUpgrade = 1});
+    Frames(60);  // the ad SDK starts and loads a rewarded ad; the poll sees it
+    UpgradeButtonUI& b = Button("SpeedButton");
+    ASSERT_EQ(Look(b), "free");
+
+    network.SetNextOutcome(LocalAdOutcome::Close);  // closed halfway: nothing
+    TapUi("SpeedButton");
+    Frames(90);
+    EXPECT_EQ(SaveMgr::Data->SpeedUpgrade, 1);
+    ASSERT_FALSE(network.Requests().empty());
+    EXPECT_EQ(network.Requests().back().Kind, "rewarded");
+    EXPECT_EQ(network.Requests().back().Placement, "upgrade");
+
+    Frames(60);            // the next one loads
+    TapUi("SpeedButton");  // the button keeps its free look until an upgrade refreshes it
+    Frames(90);
+    EXPECT_EQ(network.Requests().back().Outcome, "complete");
+    EXPECT_EQ(SaveMgr::Data->SpeedUpgrade, 2);
 }
 
 }  // namespace
