@@ -1,9 +1,15 @@
-// soak [FRAMES] [SEED] [DT]: plays the real game in-process on the headless backend for FRAMES
-// frames (default 100,000) of random input: taps and drags anywhere, taps on whatever buttons are
-// on screen, idle spells, dives at enemies and stretches of the autopilot, so that levels are won
-// and lost and every screen is reached. The run is cut into starts of the application of 25,000
-// frames each on the same data folder; before each later start the record is moved to a random
-// level of the table with some currency to spend, as a player further along would have it.
+// soak [FRAMES] [SEED] [DT] [--every-screen]: plays the real game in-process on the headless
+// backend for FRAMES frames (default 100,000) of random input: taps and drags anywhere, taps on
+// whatever buttons are on screen (the advertisements' close buttons among them), idle spells, dives
+// at enemies and stretches of the autopilot, so that levels are won and lost and every screen is
+// reached. The run is cut into starts of the application of 25,000 frames each on the same data
+// folder; before each later start the record is moved to a random level of the table with some
+// currency to spend and the unlock bar partly filled, as a player further along would have it. The
+// phone services' stand-ins behave as on a phone with its application store; the ad network fills
+// all or part of its requests, and its ads end at random: watched, closed early or failing.
+// With --every-screen, a run that never showed one of the game's screens (the menu, play, the win
+// and lose screens, the settings, skins, missions, hive upgrade and unlock offer screens, an
+// interstitial and a rewarded ad over the game) fails too.
 // After every frame it checks what must always hold:
 // - the game manager's WrongTargetCount <= EliminatedTargetsCount <= AllTargetsCount, none
 // negative;
@@ -12,6 +18,8 @@
 // - nothing was logged as an error.
 // Prints one summary line (frames, play time, levels won and lost, screens seen) and exits 0 when
 // every check held; the first broken one ends the run with exit status 1.
+//
+// Stepping through every screen relies on the seed's draws; the default seed reaches them all.
 
 #include "app/autopilot.h"
 #include "app/engine_modules.h"
@@ -19,6 +27,8 @@
 #include "backends/headless/headless_backend.h"
 #include "engine/scene/engine.h"
 #include "engine/sdk/browser_local.h"
+#include "engine/sdk/local_ads.h"
+#include "engine/sdk/store_review_local.h"
 #include "game/flow/GameInit.h"
 #include "game/flow/GameManager.h"
 #include "game/level/Enemy.h"
@@ -44,6 +54,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,6 +62,13 @@ namespace {
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 constexpr float kMaxTurn = 45;  // degrees a frame, as the autopilot turns at most
+
+// What a run with --every-screen must have shown: the game's panels, and the ad network's
+// full-screen ads by format.
+const std::vector<std::string> kEveryScreen = {
+    "UIPanelMenu",   "UIPanelGame",        "UIPanelWin",      "UIPanelLose",
+    "UIPanelTop",    "UIPanelSettings",    "UIPanelSkins",    "UIPanelMissions",
+    "UIPanelUnlock", "UIPanelHiveUpgrade", "ad:interstitial", "ad:rewarded"};
 
 float Yaw(Vector3 direction) {
     return Mathf::Atan2(direction.x, direction.z) * Mathf::Rad2Deg;
@@ -126,6 +144,10 @@ public:
             return true;
         });
         engine_.SetScreenSize(kWidth, kHeight);
+        // As on a phone with its application store: the review request gets its ticket.
+        LocalStoreReview::Instance().Config().StoreAvailable = true;
+        // Some starts have every ad request filled, others only part of them.
+        LocalAdNetwork::Instance().Config().FillRate = Uniform(0, 1) == 0 ? 1.0f : 0.6f;
         GameInit::RegisterBoot();
         SceneManager::LoadScene("Splash");
     }
@@ -164,6 +186,13 @@ private:
 
     // One random action of a player, a few frames long.
     bool Act(long long limit) {
+        // How the next full-screen ad ends: mostly watched, sometimes closed early or failing.
+        if (Uniform(0, 19) == 0) {
+            static constexpr LocalAdOutcome kOutcomes[] = {
+                LocalAdOutcome::Complete, LocalAdOutcome::Complete, LocalAdOutcome::Close,
+                LocalAdOutcome::Fail};
+            LocalAdNetwork::Instance().SetNextOutcome(kOutcomes[Uniform(0, 3)]);
+        }
         const Mix mix = MixOf(lastState_);
         int roll = Uniform(0, 99);
         const auto pick = [&](int chance) {
@@ -290,6 +319,11 @@ private:
             if (it.value() == true)
                 stats_.screens.insert(it.key());
         }
+        const LocalAdNetwork& ads = LocalAdNetwork::Instance();
+        if (ads.IsShowingFullscreenAd())
+            stats_.screens.insert("ad:" + ads.ShowingFormat());
+        if (ads.BannerShowing())
+            stats_.screens.insert("ad:banner");
         const std::optional<std::string> state = introspection_.CurrentState();
         if (state && *state == "EndState" && lastState_ != "EndState") {
             if (panels.value("UIPanelWin", false) || record.Value->Level > levelBefore_)
@@ -339,24 +373,45 @@ void Report(const Stats& stats, double dt, double seconds) {
         states.c_str(), screens.c_str(), seconds);
 }
 
-// Before a later start: the record at a random level of the table, with currency to spend.
+// Before a later start: the record at a random level of the table, with currency to spend and
+// the unlock bar filled part of the way.
 void MoveAlong(std::mt19937& random) {
     SaveMgr::ResetStaticState();
     SaveMgr::Load();
     SaveData& save = *SaveMgr::Data;
     save.Level = std::uniform_int_distribution<int>(3, 29)(random);
     save.Currency += std::uniform_int_distribution<int>(0, 4000)(random);
+    save.UnlockProgress = std::uniform_real_distribution<float>(0.5f, 0.95f)(random);
     SaveMgr::Save();
+}
+
+// The screens of kEveryScreen the run never showed, comma-separated; empty when it showed all.
+std::string ScreensMissed(const Stats& stats) {
+    std::string missed;
+    for (const std::string& name : kEveryScreen) {
+        if (!stats.screens.contains(name))
+            missed += (missed.empty() ? "" : ", ") + name;
+    }
+    return missed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long long frames = argc > 1 ? std::atoll(argv[1]) : 100'000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
-    const double dt = argc > 3 ? std::atof(argv[3]) : 1.0 / 60.0;
-    if (frames <= 0 || !(dt > 0 && dt <= 0.1)) {
-        std::cerr << "usage: soak [FRAMES] [SEED] [DT]\n";
+    std::vector<std::string_view> args;
+    bool everyScreen = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--every-screen")
+            everyScreen = true;
+        else
+            args.emplace_back(argv[i]);
+    }
+    const long long frames = args.size() > 0 ? std::atoll(std::string(args[0]).c_str()) : 100'000;
+    const unsigned seed =
+        args.size() > 1 ? static_cast<unsigned>(std::atoi(std::string(args[1]).c_str())) : 1;
+    const double dt = args.size() > 2 ? std::atof(std::string(args[2]).c_str()) : 1.0 / 60.0;
+    if (frames <= 0 || !(dt > 0 && dt <= 0.1) || args.size() > 3) {
+        std::cerr << "usage: soak [FRAMES] [SEED] [DT] [--every-screen]\n";
         return 2;
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "beeline-soak-XXXXXX").string();
@@ -385,5 +440,11 @@ int main(int argc, char** argv) {
            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
+    if (held && everyScreen) {
+        if (const std::string missed = ScreensMissed(stats); !missed.empty()) {
+            std::cerr << "soak: screens never shown: " << missed << "\n";
+            return 1;
+        }
+    }
     return held ? 0 : 1;
 }
