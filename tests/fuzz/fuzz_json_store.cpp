@@ -1,10 +1,12 @@
 // Arbitrary bytes as the file of a JSON record. Loading must give a record (the file's or the
 // defaults) without crashing, whatever the text holds: broken JSON, deep nesting, numbers out of
-// every field's range, dictionaries of the wrong shape.
+// every field's range, dictionaries of the wrong shape. The same bytes are also read as the
+// analytics counters' record, whose counters are then counted up once more and saved.
 
 #include "fuzz/fuzz_data_folder.h"
 #include "game/core/JsonSaveData.h"
 #include "game/core/SerializedDictionary.h"
+#include "game/services/AnalyticsData.h"
 
 #include <cmath>
 #include <cstddef>
@@ -51,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!std::isfinite(step))
             std::abort();
     }
+    if (!Storage::WriteAllText(AnalyticsData::FilePath(), text))
+        std::abort();
+    AnalyticsData counters = AnalyticsData::Load();
+    const std::vector<std::string> keys = counters._cpeEvents.KeyData();
+    for (std::size_t i = 0; i < keys.size() && i < 4; ++i)
+        counters.IncreaseCPEValue(keys[i], 1);
+    counters.IncreaseCPEValue("level", 1);
     Log::Clear();
     return 0;
 }
