@@ -1,10 +1,13 @@
-// 10,000 fixed steps of the engine's physics with 100 simulated bodies and 50 trigger volumes,
-// through the real frame loop (one fixed step per frame).
+// The engine's physics with 100 simulated bodies and 50 trigger volumes, through the real frame
+// loop (one fixed step per frame). Every benchmark iteration is one fixed step of one world, built
+// afresh for each run of the benchmark; the library chooses how many steps from the minimum time
+// (--benchmark_min_time: the default gives some thousands, a smoke run's 0.01 s a few).
 //   Settling: the bodies drop onto a floor among the triggers and come to rest (and sleep).
 //   Orbiting: every body circles the middle without gravity (a pull toward the axis each step),
 //             so all stay awake and keep crossing the trigger volumes.
 //   Pile:     a spring pulls every body toward one point: all awake, all touching each other
 //             (the worst case for the solver).
+// Counters: steps (of the last run), trigger_contacts per step, awake_at_end.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +21,6 @@
 #include "platform/time.h"
 
 namespace {
-constexpr int kSteps = 10'000;
 constexpr int kBodies = 100;
 constexpr int kTriggers = 50;
 
@@ -107,25 +109,20 @@ void BuildWorld(Motion motion) {
 
 void RunSteps(benchmark::State& state, Motion motion) {
     Log::SetEchoToStderr(false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<Engine>();
-        BuildWorld(motion);
-        g_contacts = 0;
-        engine->Frame(0.02);  // the first frame runs the first step
-        state.ResumeTiming();
-        for (int i = 1; i < kSteps; ++i)
-            engine->Frame(0.02);
-        state.PauseTiming();
-        state.counters["trigger_contacts"] = g_contacts;
-        int awake = 0;
-        for (Rigidbody* body : FindObjectsOfType<Rigidbody>())
-            awake += body->IsSleeping() ? 0 : 1;
-        state.counters["awake_at_end"] = awake;
-        engine.reset();
-        state.ResumeTiming();
-    }
-    state.counters["steps"] = kSteps;
+    auto engine = std::make_unique<Engine>();
+    BuildWorld(motion);
+    g_contacts = 0;
+    engine->Frame(0.02);  // the first frame runs the first step
+    for (auto _ : state)
+        engine->Frame(0.02);
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["steps"] = steps;
+    state.counters["trigger_contacts"] = steps > 0 ? g_contacts / steps : 0;
+    int awake = 0;
+    for (Rigidbody* body : FindObjectsOfType<Rigidbody>())
+        awake += body->IsSleeping() ? 0 : 1;
+    state.counters["awake_at_end"] = awake;
+    engine.reset();
 }
 
 void BM_PhysicsSettling(benchmark::State& state) {
@@ -138,7 +135,7 @@ void BM_PhysicsPile(benchmark::State& state) {
     RunSteps(state, Motion::Pile);
 }
 
-BENCHMARK(BM_PhysicsSettling)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PhysicsOrbiting)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PhysicsPile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsSettling)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOrbiting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsPile)->Unit(benchmark::kMicrosecond);
 }  // namespace

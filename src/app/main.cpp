@@ -16,6 +16,7 @@
 #include "app/session.h"
 #include "app/window.h"
 #include "backends/headless/headless_backend.h"
+#include "engine/audio/clip_bank.h"
 #include "game/flow/GameInit.h"
 #include "platform/random.h"
 #include "platform/storage.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     }
     if (options.DataDir)
         Storage::SetDataFolder(*options.DataDir);
+    // The window keeps the synthesised sounds in the data folder, so that later starts only read
+    // them. Headless runs (bots, tests) mostly start in a fresh folder and make them afresh.
+    if (!options.Headless)
+        audio::ClipBank::KeepGameBankIn(audio::ClipBank::CacheFile);
     if (options.Seed)
         Random::InitState(*options.Seed);
 

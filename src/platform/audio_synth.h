@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace audio {
@@ -28,7 +29,11 @@ struct Clip {
 using ClipMaker = std::function<std::vector<Clip>(int sampleRate)>;
 // Adds a maker whose clips join the sound bank when it is first built (the first sound played).
 // Call it from a static initialiser; makers added later are not heard. Returns true.
-bool RegisterClips(ClipMaker maker);
+// `version` names what the maker makes: the game may keep the bank between starts and reuses it
+// only while every maker gives the version it was made with, so a maker that would make other
+// clips must give another version (its build time, say: __DATE__ " " __TIME__). A maker without
+// one keeps the bank from being kept at all.
+bool RegisterClips(ClipMaker maker, std::string_view version = {});
 
 inline constexpr float Pi = 3.14159265358979f;
 inline constexpr float TwoPi = 2 * Pi;

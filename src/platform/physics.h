@@ -108,9 +108,15 @@ public:
     ~Collider() override;
 
     bool IsTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+    void SetIsTrigger(bool trigger) {
+        isTrigger_ = trigger;
+        Changed();
+    }
     Vector3 Center() const { return center_; }  // in the object's space
-    void SetCenter(Vector3 center) { center_ = center; }
+    void SetCenter(Vector3 center) {
+        center_ = center;
+        Changed();
+    }
     // The body that owns this collider, or nullptr when it is static or not in the world.
     Rigidbody* AttachedRigidbody() const;
     // The point of the collider's volume nearest to `position` (the position itself when inside).
@@ -125,6 +131,7 @@ protected:
     Collider();
     void OnEnable() override;
     void OnDisable() override;
+    void Changed();  // tells the physics world that a field changed
 
 private:
     friend struct PhysicsAccess;
@@ -138,7 +145,10 @@ private:
 class BoxCollider final : public Collider {
 public:
     Vector3 Size() const { return size_; }
-    void SetSize(Vector3 size) { size_ = size; }
+    void SetSize(Vector3 size) {
+        size_ = size;
+        Changed();
+    }
     void Fields(FieldVisitor& f) override;  // adds Size
 
 private:
@@ -149,7 +159,10 @@ private:
 class SphereCollider final : public Collider {
 public:
     float Radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = radius; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        Changed();
+    }
     void Fields(FieldVisitor& f) override;  // adds Radius
 
 private:
@@ -164,11 +177,20 @@ public:
     friend EnumNameList EnumNames(Axis) { return {{"X", 0}, {"Y", 1}, {"Z", 2}}; }
 
     float Radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = radius; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        Changed();
+    }
     float Height() const { return height_; }
-    void SetHeight(float height) { height_ = height; }
+    void SetHeight(float height) {
+        height_ = height;
+        Changed();
+    }
     Axis Direction() const { return direction_; }
-    void SetDirection(Axis axis) { direction_ = axis; }
+    void SetDirection(Axis axis) {
+        direction_ = axis;
+        Changed();
+    }
     void Fields(FieldVisitor& f) override;  // adds Radius, Height, Direction
 
 private:

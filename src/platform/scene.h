@@ -16,7 +16,7 @@
 //              postponed while it is disabled or its object inactive; never when it is destroyed
 //              in the frame of its creation
 //   OnFixedUpdate / OnUpdate / OnLateUpdate   each fixed step / frame, while enabled and active,
-//              after OnStart
+//              after OnStart; the engine visits only components whose type overrides them
 //   OnDisable  each time it stops being enabled and active, and before OnDestroy
 //   OnDestroy  once, when it is actually destroyed, if OnCreate had run
 // Create and enable are paired per component, objects in hierarchy pre-order, components in the
@@ -42,6 +42,10 @@ class Collider;  // defined by the physics module (platform/physics.h)
 class Component;
 class GameObject;
 class Transform;
+namespace scene_detail {
+template <class T>
+struct CallbackProbe;
+}  // namespace scene_detail
 
 // The space a rotation or translation is given in.
 enum class Space { Self, World };
@@ -153,6 +157,8 @@ private:
     mutable glm::mat4 localToWorld_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     std::uint64_t version_ = 1;
+    void* watch_ = nullptr;     // set while an engine module follows this transform's changes
+    bool watchQueued_ = false;  // changed since that module last looked
 };
 
 // Describes a component type to the engine (its name in scene files and its factory). Opaque.
@@ -230,6 +236,8 @@ protected:
 private:
     friend struct SceneAccess;
     friend struct LifecycleAccess;
+    template <class T>
+    friend struct scene_detail::CallbackProbe;
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
@@ -480,16 +488,40 @@ Event<const std::string&>& OnSceneLoaded();
 // ----- component registration -----
 
 namespace scene_detail {
+// The per-frame callbacks a component type overrides: the engine calls only those.
+enum FrameCallback : unsigned {
+    FixedUpdateCallback = 1,
+    UpdateCallback = 2,
+    LateUpdateCallback = 4
+};
+template <class T>
+struct CallbackProbe {
+    // A callback T does not override is Component's own, which this friend may name through T;
+    // an override (declared in T or a base between) is T's and not accessible here.
+    using Inherited = void (Component::*)();
+    static constexpr unsigned Mask =
+        (requires { requires std::is_same_v<decltype(&T::OnFixedUpdate), Inherited>; }
+             ? 0u
+             : FixedUpdateCallback) |
+        (requires { requires std::is_same_v<decltype(&T::OnUpdate), Inherited>; }
+             ? 0u
+             : UpdateCallback) |
+        (requires { requires std::is_same_v<decltype(&T::OnLateUpdate), Inherited>; }
+             ? 0u
+             : LateUpdateCallback);
+};
 const ComponentType& TypeFor(std::type_index type, std::string_view cppName,
-                             std::unique_ptr<Component> (*factory)());
-bool Register(std::string_view name, std::type_index type, std::unique_ptr<Component> (*factory)());
+                             std::unique_ptr<Component> (*factory)(), unsigned callbacks);
+bool Register(std::string_view name, std::type_index type, std::unique_ptr<Component> (*factory)(),
+              unsigned callbacks);
 template <class T>
 std::unique_ptr<Component> Make() {
     return std::make_unique<T>();
 }
 template <class T>
 const ComponentType& TypeOf() {
-    static const ComponentType& type = TypeFor(typeid(T), typeid(T).name(), &Make<T>);
+    static const ComponentType& type =
+        TypeFor(typeid(T), typeid(T).name(), &Make<T>, CallbackProbe<T>::Mask);
     return type;
 }
 }  // namespace scene_detail
@@ -502,7 +534,8 @@ bool RegisterComponentType(std::string_view name) {
     const std::size_t colons = name.rfind("::");
     if (colons != std::string_view::npos)
         name.remove_prefix(colons + 2);
-    return scene_detail::Register(name, typeid(T), &scene_detail::Make<T>);
+    return scene_detail::Register(name, typeid(T), &scene_detail::Make<T>,
+                                  scene_detail::CallbackProbe<T>::Mask);
 }
 
 #define BEELINE_REGISTER_CONCAT_(a, b) a##b

@@ -12,36 +12,19 @@
 #include "game/flow/GameStateMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/AdManager.h"
+#include "game_window_test.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "support/frames_until.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "window_harness.h"
 
 using window_test::Picture;
 
 namespace {
 
-class AdsOverlay : public window_test::WindowTest {
+class AdsOverlay : public window_test::GameWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        data_ = MakeTempFolder("beeline-window-ads");
-        ASSERT_FALSE(data_.empty()) << "could not make a temporary folder";
-        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
-        Storage::SetDataFolder(data_.string());
-        ResetGameStatics();
-    }
-
-    void TearDown() override {
-        WindowTest::TearDown();
-        ResetGameStatics();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        RemoveTempFolder(data_);
-    }
-
     // Boots the game to the first level's menu and lets the ads controller load its ads.
     bool BootWithAds() {
         engine_ = std::make_unique<Engine>();
@@ -92,8 +75,6 @@ protected:
                   0.02f)
             << "no countdown";
     }
-
-    std::filesystem::path data_;
 };
 
 TEST_F(AdsOverlay, AnInterstitialCoversTheScreenWithItsCountdownAndCloseButton) {

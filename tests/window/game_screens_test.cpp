@@ -19,6 +19,7 @@
 #include "game/progression/HiveUpgradeMgr.h"
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelMenu.h"
+#include "game_window_test.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/storage.h"
@@ -26,30 +27,16 @@
 #include "support/frames_until.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "window_harness.h"
 
 using window_test::Picture;
 
 namespace {
 
-class GameScreens : public window_test::WindowTest {
+class GameScreens : public window_test::GameWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        data_ = MakeTempFolder("beeline-window");
-        ASSERT_FALSE(data_.empty()) << "could not make a temporary folder";
-        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
-        Storage::SetDataFolder(data_.string());
-        ResetStatics();
-    }
-
     void TearDown() override {
         autopilot_.reset();
-        WindowTest::TearDown();
-        ResetStatics();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        RemoveTempFolder(data_);
+        GameWindowTest::TearDown();
     }
 
     static void ResetStatics() { ResetGameStatics(); }
@@ -175,7 +162,6 @@ protected:
             << error;
     }
 
-    std::filesystem::path data_;
     std::unique_ptr<Autopilot> autopilot_;
 };
 

@@ -24,36 +24,19 @@
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelHiveUpgrade.h"
 #include "game/ui/UIPanelMissions.h"
+#include "game_window_test.h"
 #include "platform/clock.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "window_harness.h"
 
 using window_test::Picture;
 
 namespace {
 
-class MissionsScreens : public window_test::WindowTest {
+class MissionsScreens : public window_test::GameWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        data_ = MakeTempFolder("beeline-window");
-        ASSERT_FALSE(data_.empty());
-        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
-        Storage::SetDataFolder(data_.string());
-        ResetGameStatics();
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        ResetGameStatics();
-        Clock::UseSystem();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        RemoveTempFolder(data_);
-    }
-
     bool Boot(const std::string& scene) {
         engine_ = std::make_unique<Engine>();
         InstallEngineModules(*engine_);
@@ -170,8 +153,6 @@ protected:
                                      p.Width, p.Height, error))
             << error;
     }
-
-    std::filesystem::path data_;
 };
 
 TEST_F(MissionsScreens, TheMissionsListWithItsCountdownIsReadableAtHalfSize) {

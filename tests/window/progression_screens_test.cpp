@@ -18,12 +18,12 @@
 #include "game/save/SaveMgr.h"
 #include "game/ui/UIPanelSkins.h"
 #include "game/ui/UIPanelUnlock.h"
+#include "game_window_test.h"
 #include "platform/graphics.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "window_harness.h"
 
 using VeskStudios::UIPanelSkins;
 using VeskStudios::UIPanelUnlock;
@@ -38,26 +38,9 @@ void PrintTo(const ScreenSize& size, std::ostream* out) {
     *out << size.Width << " x " << size.Height;
 }
 
-class ProgressionScreens : public window_test::WindowTest,
+class ProgressionScreens : public window_test::GameWindowTest,
                            public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        data_ = MakeTempFolder("beeline-window-progression");
-        ASSERT_FALSE(data_.empty());
-        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
-        Storage::SetDataFolder(data_.string());
-        ResetGameStatics();
-    }
-
-    void TearDown() override {
-        WindowTest::TearDown();
-        ResetGameStatics();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        RemoveTempFolder(data_);
-    }
-
     // Boots the game and waits for the first level's menu, with the save record at `level`
     // owning skin 2 and hive 3.
     bool BootToMenu(int level) {
@@ -164,8 +147,6 @@ protected:
         }
         return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
     }
-
-    std::filesystem::path data_;
 };
 
 const Color kSkin2{0.9f, 0.2f, 0.2f, 1};    // the red skin

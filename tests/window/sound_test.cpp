@@ -1,12 +1,15 @@
 // The game's sound in a window, as heard: the program plays the first level with SDL's disk audio
 // driver writing what the speakers would get to a file, and sox measures it. A level is heard (a
-// track well above silence that never clips); with the sound switch off the track is silent.
+// track well above silence that never clips); with the sound switch off the track is silent. The
+// synthesised sounds are kept in the data folder between starts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -134,6 +137,39 @@ TEST_F(WindowSound, WithTheSoundSwitchOffTheTrackIsSilent) {
     EXPECT_GT(figures.at("Length (seconds)"), 1.0);  // the device ran, and wrote silence
     EXPECT_EQ(figures.at("Maximum amplitude"), 0.0);
     EXPECT_EQ(figures.at("Minimum amplitude"), 0.0);
+}
+
+// The first start keeps the synthesised sounds; the next one reads them (the file stays as it
+// was, not written again), and a damaged file is synthesised and kept again, byte for byte as the
+// first start kept it.
+TEST_F(WindowSound, TheSoundsAreKeptAtTheFirstStartAndReadAtTheNext) {
+    const std::filesystem::path kept = root_ / "data" / "cache" / "sounds.bin";
+    const std::string menu = "until state MenuState 20\n";
+    ProgramRun run = Play(menu);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    ASSERT_TRUE(std::filesystem::exists(kept)) << run.Errors;
+    auto bytes = [&] {
+        std::ifstream in(kept, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = bytes();
+    // A file written again is a new file renamed over the old one: another inode.
+    struct stat before {};
+    ASSERT_EQ(::stat(kept.c_str(), &before), 0);
+
+    run = Play(menu);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    struct stat after {};
+    ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the kept sounds were synthesised again";
+    EXPECT_EQ(run.Errors.find("synthesised again"), std::string::npos) << run.Errors;
+
+    std::string damaged = first;
+    damaged[damaged.size() / 2] ^= 0x10;
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
+    run = Play(menu);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_TRUE(bytes() == first) << "the damaged file was not made again";
 }
 
 }  // namespace

@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/clip_bank.h"
+
 namespace audio {
+
+// Part of the key of the cached sound bank (clip_bank.h).
+const char* SynthCompiled() {
+    return __DATE__ " " __TIME__;
+}
 
 namespace {
 

@@ -35,6 +35,7 @@ struct SimBody {
     PendingPush Push;
     bool HasTarget = false;
     Pose Target;
+    bool Moved = false;      // kinematic: placed since the last step
     float DampingStep = -1;  // the step length the damping factors were computed for
 };
 
@@ -43,6 +44,7 @@ struct SimJoint {
     SimBody* A = nullptr;
     SimBody* B = nullptr;
     std::unique_ptr<btTypedConstraint> Constraint;  // null once disconnected
+    bool InWorld = false;  // the constraint is in the simulation (not parked)
     btTransform FrameA;
     btTransform FrameB;
 };
@@ -149,7 +151,10 @@ struct BulletWorld::Impl {
                 return false;
             if (a->Body == b->Body)
                 return false;
-            return World->LayersCollide(a->Settings.Layer, b->Settings.Layer);
+            if (!World->LayersCollide(a->Settings.Layer, b->Settings.Layer))
+                return false;
+            return !World->PairRule ||
+                   World->PairRule(World->PairContext, a->Settings, b->Settings);
         }
     };
 
@@ -167,6 +172,8 @@ struct BulletWorld::Impl {
     TriggerFilter QueryFilterCallback;
 
     std::uint32_t LayerMatrix[32];
+    BulletWorld::TriggerPairRule PairRule = nullptr;
+    void* PairContext = nullptr;
     std::vector<std::unique_ptr<SimBody>> Bodies;
     std::vector<std::unique_ptr<SimCollider>> Colliders;
     std::vector<std::unique_ptr<SimJoint>> Joints;
@@ -174,6 +181,9 @@ struct BulletWorld::Impl {
     // Proxies that moved or changed since the last trigger pass; only their pairs are tested
     // again, the others keep their last result.
     std::vector<btCollisionObject*> Awake;
+    // A joint joined the simulation or left it: the simulation's constraints are put back in
+    // creation order before the next step.
+    bool ConstraintsDirty = false;
 
     Impl() {
         std::fill(std::begin(LayerMatrix), std::end(LayerMatrix), 0xffffffffu);
@@ -182,12 +192,15 @@ struct BulletWorld::Impl {
         SimBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&SimFilter);
         QueryBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&QueryFilterCallback);
         Sim.setGravity(btVector3(0, -9.81f, 0));
+        // Bounding boxes of objects that sleep (and of static ones, which always do) are brought
+        // up to date where they move, not recomputed in every step.
+        Sim.setForceUpdateAllAabbs(false);
         Query.setForceUpdateAllAabbs(false);
     }
 
     ~Impl() {
         for (auto& j : Joints) {
-            if (j->Constraint)
+            if (j->InWorld)
                 Sim.removeConstraint(j->Constraint.get());
         }
         for (auto& c : Colliders) {
@@ -243,6 +256,7 @@ struct BulletWorld::Impl {
             c.StaticObject->setUserPointer(&c);
             c.StaticObject->setUserIndex(kStaticColliderObject);
             c.StaticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            c.StaticObject->forceActivationState(ISLAND_SLEEPING);  // as Bullet's static bodies
             Sim.addCollisionObject(c.StaticObject.get(), GroupOf(c.Settings.Layer), -1);
         } else if (!wanted && c.StaticObject) {
             Sim.removeCollisionObject(c.StaticObject.get());
@@ -284,12 +298,9 @@ struct BulletWorld::Impl {
         if (!b.Settings.UseGravity || b.Settings.Kinematic)
             bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
         b.Rigid->setFlags(bodyFlags);
-        if (b.Settings.Kinematic) {
-            b.Rigid->forceActivationState(DISABLE_DEACTIVATION);
-        } else {
-            b.Rigid->forceActivationState(ACTIVE_TAG);
-            b.Rigid->setDeactivationTime(0);
-        }
+        // Kinematic bodies too may sleep while they stay put; placing or moving one wakes it.
+        b.Rigid->forceActivationState(ACTIVE_TAG);
+        b.Rigid->setDeactivationTime(0);
     }
 
     // Rebuilds the body's shape from its solid colliders and re-enters it into the simulation.
@@ -344,11 +355,44 @@ struct BulletWorld::Impl {
         c.Body = nullptr;
     }
 
-    void Disconnect(SimJoint& j) {
-        if (j.Constraint) {
-            Sim.removeConstraint(j.Constraint.get());
-            j.Constraint.reset();
+    // A joint between bodies that are both kinematic (or a kinematic body and the world) holds
+    // nothing the game moves itself: it is parked outside the simulation until one of them is
+    // simulated (a ragdoll going limp), which saves the solver a constraint per step.
+    static bool Simulated(const SimJoint& j) {
+        return (j.A && !j.A->Settings.Kinematic) || (j.B && !j.B->Settings.Kinematic);
+    }
+
+    void NoteJointsOf(const SimBody& b) {
+        for (const SimJoint* j : b.Joints) {
+            if (j->Constraint && Simulated(*j) != j->InWorld)
+                ConstraintsDirty = true;
         }
+    }
+
+    // The simulated joints, in the order they were made.
+    void PutConstraintsInOrder() {
+        if (!ConstraintsDirty)
+            return;
+        ConstraintsDirty = false;
+        for (auto it = Joints.rbegin(); it != Joints.rend(); ++it) {
+            SimJoint& j = **it;
+            if (j.InWorld)
+                Sim.removeConstraint(j.Constraint.get());
+            j.InWorld = false;
+        }
+        for (auto& j : Joints) {
+            if (j->Constraint && Simulated(*j)) {
+                Sim.addConstraint(j->Constraint.get(), !j->Settings.EnableCollision);
+                j->InWorld = true;
+            }
+        }
+    }
+
+    void Disconnect(SimJoint& j) {
+        if (j.InWorld)
+            Sim.removeConstraint(j.Constraint.get());
+        j.InWorld = false;
+        j.Constraint.reset();
         for (SimBody* body : {j.A, j.B}) {
             if (!body)
                 continue;
@@ -461,6 +505,17 @@ bool BulletWorld::LayersCollide(int layer1, int layer2) const {
     return impl_->LayersCollide(layer1, layer2);
 }
 
+void BulletWorld::SetTriggerPairRule(TriggerPairRule rule, void* context) {
+    impl_->PairRule = rule;
+    impl_->PairContext = context;
+    for (auto& c : impl_->Colliders)
+        impl_->RefreshProxy(*c);
+}
+
+void BulletWorld::RefreshCollider(SimCollider* collider) {
+    impl_->RefreshProxy(*collider);
+}
+
 // ----- bodies -----
 
 SimBody* BulletWorld::AddBody(const BodySettings& settings, const Pose& pose) {
@@ -523,6 +578,7 @@ void BulletWorld::ChangeBody(SimBody* body, const BodySettings& settings) {
         impl_->AddRigid(*body);
         if (!next.UseGravity)
             rigid.setGravity(btVector3(0, 0, 0));
+        impl_->NoteJointsOf(*body);
     } else {
         impl_->ApplyMass(*body);
     }
@@ -551,7 +607,9 @@ void BulletWorld::TeleportBody(SimBody* body, const Pose& pose) {
 
 void BulletWorld::PlaceKinematicBody(SimBody* body, const Pose& pose) {
     body->Rigid->setWorldTransform(ToBt(pose));
-    impl_->Sim.updateSingleAabb(body->Rigid.get());
+    // Awake now: the step brings its bounding box up to date.
+    body->Rigid->activate(true);
+    body->Moved = true;
     body->HasTarget = false;
 }
 
@@ -812,8 +870,12 @@ SimJoint* BulletWorld::AddJoint(const JointSettings& settings, SimBody* a, SimBo
         for (int axis = 0; axis < 3; ++axis)
             constraint->setParam(BT_CONSTRAINT_ERP, kJointErp, axis);
     }
-    impl_->Sim.addConstraint(constraint.get(), !settings.EnableCollision);
     joint->Constraint = std::move(constraint);
+    if (Impl::Simulated(*joint)) {
+        // After the others, as it is the newest; a pending reordering puts it there too.
+        impl_->Sim.addConstraint(joint->Constraint.get(), !settings.EnableCollision);
+        joint->InWorld = true;
+    }
     a->Joints.push_back(joint.get());
     if (b)
         b->Joints.push_back(joint.get());
@@ -847,6 +909,7 @@ std::pair<Vector3, Vector3> BulletWorld::JointPivots(const SimJoint* joint) cons
 void BulletWorld::Step(float dt) {
     if (!(dt > 0))
         return;
+    impl_->PutConstraintsInOrder();
     for (auto& b : impl_->Bodies) {
         SimBody& body = *b;
         impl_->RebuildIfDirty(body);
@@ -857,7 +920,17 @@ void BulletWorld::Step(float dt) {
                 // The solver derives the body's velocity from this jump, so it pushes others.
                 rigid.setWorldTransform(ToBt(body.Target));
                 body.HasTarget = false;
+                body.Moved = true;
             }
+            if (body.Moved) {
+                rigid.activate(true);
+            } else if (rigid.isActive() && rigid.getLinearVelocity().isZero() &&
+                       rigid.getAngularVelocity().isZero()) {
+                // It stayed put through a whole step (Bullet found it no velocity): it sleeps
+                // until it is moved, which saves Bullet saving its pose in every step.
+                rigid.forceActivationState(ISLAND_SLEEPING);
+            }
+            body.Moved = false;
         } else {
             if (body.HasTarget) {
                 TeleportBody(&body, body.Target);

@@ -7,10 +7,15 @@
 //   the query world       one proxy per collider (solid or trigger) at its world pose; used for
 //                         trigger overlaps, casts and overlap queries. Its broadphase only pairs
 //                         what can produce a trigger contact: a trigger with any collider, at least
-//                         one of them owned by a body, not both by the same body, layers allowed.
+//                         one of them owned by a body, not both by the same body, layers allowed,
+//                         and the owner's trigger pair rule (SetTriggerPairRule) agreeing.
 // Keeping them apart lets a body with several colliders be one rigid body in the simulation while
 // each collider keeps its own identity for contacts and queries, and keeps trigger volumes out of
 // the solver entirely.
+//
+// Bodies sleep when they rest, kinematic ones too: a kinematic body that stayed put through a
+// step sleeps (no velocity, nothing for Bullet to do for it), one that is placed or moved wakes up
+// and pushes what it meets.
 //
 // Filtering is done by our own broadphase callbacks and query callbacks, built from the 32 layers
 // and the layer collision matrix, never by Bullet's default groups (which keep kinematic and static
@@ -96,6 +101,13 @@ public:
     // The layer collision matrix: whether colliders on these layers contact and trigger.
     void SetLayersCollide(int layer1, int layer2, bool collide);
     bool LayersCollide(int layer1, int layer2) const;
+    // An extra rule for trigger pairs, asked when two proxies come near each other (and again
+    // after a change of either collider); false keeps the pair from making contacts.
+    using TriggerPairRule = bool (*)(void* context, const ColliderSettings& a,
+                                     const ColliderSettings& b);
+    void SetTriggerPairRule(TriggerPairRule rule, void* context);
+    // Asks the broadphase again about the collider's pairs (after what the rule reads changed).
+    void RefreshCollider(SimCollider* collider);
 
     // --- bodies ---
     SimBody* AddBody(const BodySettings& settings, const Pose& pose);

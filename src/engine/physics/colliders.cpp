@@ -1,4 +1,5 @@
-// Collider components: fields on the component, read by the physics world at every sync.
+// Collider components: fields on the component, read by the physics world at the next sync after
+// a setter changed them.
 
 #include <atomic>
 
@@ -28,9 +29,17 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
                                position);
 }
 
+void Collider::Changed() {
+    if (link_) {
+        if (PhysicsScene* scene = PhysicsScene::Current())
+            scene->MarkColliderChanged(*this);
+    }
+}
+
 void Collider::Fields(FieldVisitor& f) {
     f("IsTrigger", isTrigger_);
     f("Center", center_);
+    Changed();  // a visitor may have written them
 }
 
 void Collider::OnEnable() {

@@ -4,14 +4,26 @@
 #include <cmath>
 
 #include "engine/scene/engine.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/lifecycle.h"
+#include "engine/scene/scene_access.h"
 #include "platform/log.h"
 
 // ----- records -----
 
+// The records on one transform; the transform's watch points here while there are any.
+struct WatchNode {
+    Transform* Watched = nullptr;
+    std::size_t Index = 0;  // in PhysicsScene::nodes_
+    std::vector<BodyRecord*> Bodies;
+    std::vector<ColliderRecord*> Colliders;
+};
+
 struct BodyRecord {
     Rigidbody* Component = nullptr;
     SimBody* Sim = nullptr;
+    WatchNode* Node = nullptr;
+    bool Dirty = false;         // listed in dirtyBodies_
     std::uint64_t Version = 0;  // the transform's version when last synchronised
     std::uint64_t Order = 0;    // registration order, to keep sorting stable
     int Depth = 0;
@@ -35,6 +47,8 @@ struct ShapeInputs {
 struct ColliderRecord {
     Collider* Component = nullptr;
     SimCollider* Sim = nullptr;
+    WatchNode* Node = nullptr;
+    bool Dirty = false;  // listed in dirtyColliders_
     ShapeKind Kind = ShapeKind::Box;
     BodyRecord* Owner = nullptr;
     const Transform* Parent = nullptr;  // the transform's parent when the owner was found
@@ -119,6 +133,16 @@ ShapeDims DimsOf(ShapeKind kind, const ShapeInputs& in, Vector3 lossyScale) {
     return dims;
 }
 
+// The world scale a collider's shape takes: exactly one where the transform and every ancestor
+// keep the unit scale (most objects; no rotations to undo then), else the lossy scale.
+Vector3 ScaleOf(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        if (p->LocalScale() != Vector3(1, 1, 1))
+            return t.LossyScale();
+    }
+    return Vector3(1, 1, 1);
+}
+
 int DepthOf(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.Parent(); p; p = p->Parent())
@@ -149,7 +173,7 @@ BodySettings PhysicsAccess::SettingsOf(const Rigidbody& b) {
 
 ShapeDims PhysicsAccess::ShapeOf(const Collider& c) {
     const ShapeKind kind = KindOf(c);
-    return DimsOf(kind, InputsOf(c, kind), c.GetTransform().LossyScale());
+    return DimsOf(kind, InputsOf(c, kind), ScaleOf(c.GetTransform()));
 }
 
 Pose PhysicsAccess::PoseOf(const Collider& c) {
@@ -159,7 +183,9 @@ Pose PhysicsAccess::PoseOf(const Collider& c) {
 
 // ----- lifetime -----
 
-PhysicsScene::PhysicsScene() = default;
+PhysicsScene::PhysicsScene() {
+    world_.SetTriggerPairRule(&PhysicsScene::AllowTriggerPair, this);
+}
 
 PhysicsScene::~PhysicsScene() {
     // Components still holding records (only possible if objects outlive the engine) let go.
@@ -171,6 +197,8 @@ PhysicsScene::~PhysicsScene() {
         PhysicsAccess::Link(*j->Component) = nullptr;
     for (auto& j : joints_)
         world_.RemoveJoint(j->Sim);
+    while (!nodes_.empty())
+        Unwatch(nodes_.back().get());
 }
 
 PhysicsScene* PhysicsScene::Current() {
@@ -201,6 +229,84 @@ Collider* PhysicsScene::ComponentOf(const SimCollider* collider) {
     return static_cast<ColliderRecord*>(g_current->world_.Settings(collider).User)->Component;
 }
 
+// ----- watching transforms -----
+
+WatchNode& PhysicsScene::Watch(Transform& transform) {
+    void*& watch = SceneAccess::Watch(transform);
+    if (watch)
+        return *static_cast<WatchNode*>(watch);
+    auto node = std::make_unique<WatchNode>();
+    node->Watched = &transform;
+    node->Index = nodes_.size();
+    watch = node.get();
+    nodes_.push_back(std::move(node));
+    return *nodes_.back();
+}
+
+// Forgets the node; its records are gone (or the whole scene is).
+void PhysicsScene::Unwatch(WatchNode* node) {
+    Transform& t = *node->Watched;
+    SceneAccess::Watch(t) = nullptr;
+    if (SceneAccess::WatchQueued(t)) {
+        SceneAccess::WatchQueued(t) = false;
+        if (Engine* engine = Engine::Current())
+            std::erase(engine->State().WatchedChanges, &t);
+    }
+    const std::size_t index = node->Index;
+    if (index + 1 != nodes_.size()) {
+        std::swap(nodes_[index], nodes_.back());
+        nodes_[index]->Index = index;
+    }
+    nodes_.pop_back();
+}
+
+void PhysicsScene::MarkDirty(BodyRecord& body) {
+    if (body.Dirty)
+        return;
+    body.Dirty = true;
+    dirtyBodies_.push_back(&body);
+}
+
+void PhysicsScene::MarkDirty(ColliderRecord& collider) {
+    if (collider.Dirty)
+        return;
+    collider.Dirty = true;
+    dirtyColliders_.push_back(&collider);
+}
+
+void PhysicsScene::MarkColliderChanged(Collider& collider) {
+    if (auto* record = static_cast<ColliderRecord*>(PhysicsAccess::Link(collider)))
+        MarkDirty(*record);
+}
+
+void PhysicsScene::MarkBodyChanged(Rigidbody& body) {
+    if (auto* record = static_cast<BodyRecord*>(PhysicsAccess::Link(body)))
+        MarkDirty(*record);
+}
+
+void PhysicsScene::TakeChanges() {
+    Engine* engine = Engine::Current();
+    if (!engine)
+        return;
+    std::vector<Transform*>& changed = engine->State().WatchedChanges;
+    for (Transform* t : changed) {
+        SceneAccess::WatchQueued(*t) = false;
+        auto* node = static_cast<WatchNode*>(SceneAccess::Watch(*t));
+        if (!node)
+            continue;
+        // Brings the cached pose up to date, so that the next change is noted again.
+        (void)t->Position();
+        for (BodyRecord* b : node->Bodies)
+            MarkDirty(*b);
+        for (ColliderRecord* c : node->Colliders) {
+            MarkDirty(*c);
+            if (t->Parent() != c->Parent)
+                ownershipDirty_ = true;
+        }
+    }
+    changed.clear();
+}
+
 // ----- bodies -----
 
 void PhysicsScene::AddBody(Rigidbody& body) {
@@ -208,11 +314,13 @@ void PhysicsScene::AddBody(Rigidbody& body) {
         return;
     auto record = std::make_unique<BodyRecord>();
     record->Component = &body;
-    const Transform& t = body.GetTransform();
+    Transform& t = body.GetTransform();
     record->Sim = world_.AddBody(PhysicsAccess::SettingsOf(body), PoseOfTransform(t));
     record->Version = t.WorldVersion();
     record->Order = ++g_bodyOrder;
     record->Depth = DepthOf(t);
+    record->Node = &Watch(t);
+    record->Node->Bodies.push_back(record.get());
     world_.SetLinearVelocity(record->Sim, PhysicsAccess::StoredVelocity(body));
     world_.SetAngularVelocity(record->Sim, PhysicsAccess::StoredAngularVelocity(body));
     PhysicsAccess::Link(body) = record.get();
@@ -232,6 +340,7 @@ void PhysicsScene::RemoveBody(Rigidbody& body) {
             world_.RemoveJoint(j->Sim);
             j->Sim = nullptr;
             j->A = j->B = nullptr;
+            jointsPending_ = true;  // rebuilt when both bodies are back
         }
     }
     for (auto& c : colliders_) {
@@ -240,6 +349,12 @@ void PhysicsScene::RemoveBody(Rigidbody& body) {
     }
     world_.RemoveBody(record->Sim);
     PhysicsAccess::Link(body) = nullptr;
+    if (record->Dirty)
+        std::erase(dirtyBodies_, record);
+    WatchNode* node = record->Node;
+    std::erase(node->Bodies, record);
+    if (node->Bodies.empty() && node->Colliders.empty())
+        Unwatch(node);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(),
                                [&](const auto& b) { return b.get() == record; }));
     ownershipDirty_ = true;
@@ -276,6 +391,7 @@ void PhysicsScene::RequestMove(Rigidbody& body, const Vector3* position,
         record->HasMoveRotation = true;
         record->MoveRotation = *rotation;
     }
+    MarkDirty(*record);
 }
 
 // ----- colliders -----
@@ -287,9 +403,9 @@ void PhysicsScene::AddCollider(Collider& collider) {
     record->Component = &collider;
     record->Kind = KindOf(collider);
     record->Inputs = InputsOf(collider, record->Kind);
-    const Transform& t = collider.GetTransform();
+    Transform& t = collider.GetTransform();
     ColliderSettings settings;
-    settings.Shape = DimsOf(record->Kind, record->Inputs, t.LossyScale());
+    settings.Shape = DimsOf(record->Kind, record->Inputs, ScaleOf(t));
     settings.Layer = collider.GetGameObject().Layer();
     settings.Trigger = collider.IsTrigger();
     settings.Id = collider.CreationId();
@@ -297,6 +413,8 @@ void PhysicsScene::AddCollider(Collider& collider) {
     record->Sim = world_.AddCollider(settings, PhysicsAccess::PoseOf(collider));
     record->Version = t.WorldVersion();
     record->PoseDirty = false;
+    record->Node = &Watch(t);
+    record->Node->Colliders.push_back(record.get());
     PhysicsAccess::Link(collider) = record.get();
     colliders_.push_back(std::move(record));
     ownershipDirty_ = true;
@@ -312,6 +430,12 @@ void PhysicsScene::RemoveCollider(Collider& collider) {
                   [id](const auto& key) { return key.first == id || key.second == id; });
     world_.RemoveCollider(record->Sim);
     PhysicsAccess::Link(collider) = nullptr;
+    if (record->Dirty)
+        std::erase(dirtyColliders_, record);
+    WatchNode* node = record->Node;
+    std::erase(node->Colliders, record);
+    if (node->Bodies.empty() && node->Colliders.empty())
+        Unwatch(node);
     colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
                                   [&](const auto& c) { return c.get() == record; }));
 }
@@ -320,6 +444,7 @@ Rigidbody* PhysicsScene::OwnerOf(const Collider& collider) {
     const auto* record = static_cast<const ColliderRecord*>(PhysicsAccess::Link(collider));
     if (!record)
         return nullptr;
+    TakeChanges();
     ResolveOwnership();
     return record->Owner ? record->Owner->Component : nullptr;
 }
@@ -337,33 +462,45 @@ BodyRecord* PhysicsScene::FindOwner(const Collider& collider) const {
 }
 
 void PhysicsScene::ResolveOwnership() {
-    bool any = ownershipDirty_;
-    if (!any) {
-        for (const auto& c : colliders_) {
-            if (c->Component->GetTransform().Parent() != c->Parent) {
-                any = true;
-                break;
-            }
-        }
-    }
-    if (!any)
+    if (!ownershipDirty_)
         return;
     ownershipDirty_ = false;
     for (auto& c : colliders_) {
         const Transform& t = c->Component->GetTransform();
+        const bool moved = t.Parent() != c->Parent;
         c->Parent = t.Parent();
         BodyRecord* owner = FindOwner(*c->Component);
-        if (owner == c->Owner && world_.BodyOf(c->Sim) == (owner ? owner->Sim : nullptr))
+        if (owner == c->Owner && world_.BodyOf(c->Sim) == (owner ? owner->Sim : nullptr)) {
+            // The trigger pair rule looks at the hierarchy: ask again after a move.
+            if (moved)
+                world_.RefreshCollider(c->Sim);
             continue;
+        }
         c->Owner = owner;
         const Pose world = PhysicsAccess::PoseOf(*c->Component);
         const Pose local = owner ? Relative(world_.BodyPose(owner->Sim), world) : Pose{};
         world_.AttachCollider(c->Sim, owner ? owner->Sim : nullptr, local);
         c->PoseDirty = true;
+        MarkDirty(*c);
     }
     for (auto& b : bodies_)
         b->Depth = DepthOf(b->Component->GetTransform());
     bodyOrderDirty_ = true;
+}
+
+// A trigger does not pair with the colliders of a body on its own object or below it.
+bool PhysicsScene::AllowTriggerPair(void*, const ColliderSettings& a, const ColliderSettings& b) {
+    const auto* x = static_cast<const ColliderRecord*>(a.User);
+    const auto* y = static_cast<const ColliderRecord*>(b.User);
+    auto ownPart = [](const ColliderRecord* trigger, const ColliderRecord* other) {
+        return other->Owner && other->Owner->Component->GetTransform().IsChildOf(
+                                   trigger->Component->GetTransform());
+    };
+    if (a.Trigger && ownPart(x, y))
+        return false;
+    if (b.Trigger && ownPart(y, x))
+        return false;
+    return true;
 }
 
 // ----- joints -----
@@ -375,6 +512,7 @@ void PhysicsScene::AddJoint(Joint& joint) {
     record->Component = &joint;
     PhysicsAccess::Link(joint) = record.get();
     joints_.push_back(std::move(record));
+    jointsPending_ = true;
 }
 
 void PhysicsScene::RemoveJoint(Joint& joint) {
@@ -393,19 +531,26 @@ bool PhysicsScene::IsConnected(const Joint& joint) const {
 }
 
 void PhysicsScene::BuildPendingJoints() {
+    if (!jointsPending_)
+        return;
+    jointsPending_ = false;
     for (auto& j : joints_) {
         if (j->Sim)
             continue;
         Joint& joint = *j->Component;
         Rigidbody* own = joint.GetComponent<Rigidbody>();
         auto* a = own ? static_cast<BodyRecord*>(PhysicsAccess::Link(*own)) : nullptr;
-        if (!a)
+        if (!a) {
+            jointsPending_ = true;
             continue;
+        }
         BodyRecord* b = nullptr;
         if (Rigidbody* other = joint.ConnectedBody.Get()) {
             b = static_cast<BodyRecord*>(PhysicsAccess::Link(*other));
-            if (!b || b == a)
+            if (!b || b == a) {
+                jointsPending_ = true;
                 continue;  // waits until the other body is in the world
+            }
         }
         const Transform& t = joint.GetTransform();
         JointSettings s;
@@ -439,7 +584,10 @@ void PhysicsScene::BuildPendingJoints() {
 // ----- synchronisation -----
 
 void PhysicsScene::SyncBodies() {
-    for (auto& b : bodies_) {
+    // By index: nothing here adds to the list, but keep it safe against it.
+    for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        BodyRecord* b = dirtyBodies_[i];
+        b->Dirty = false;
         Rigidbody& body = *b->Component;
         world_.ChangeBody(b->Sim, PhysicsAccess::SettingsOf(body));
         const Transform& t = body.GetTransform();
@@ -462,10 +610,14 @@ void PhysicsScene::SyncBodies() {
             b->WriteAfterStep = true;
         }
     }
+    dirtyBodies_.clear();
 }
 
 void PhysicsScene::SyncColliders() {
-    for (auto& c : colliders_) {
+    TakeChanges();
+    for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        ColliderRecord* c = dirtyColliders_[i];
+        c->Dirty = false;
         Collider& collider = *c->Component;
         const Transform& t = collider.GetTransform();
         const ColliderSettings& now = world_.Settings(c->Sim);
@@ -479,7 +631,7 @@ void PhysicsScene::SyncColliders() {
         if (!moved && !c->PoseDirty && inputs == c->Inputs)
             continue;
         if (moved || inputs != c->Inputs) {
-            world_.SetColliderShape(c->Sim, DimsOf(c->Kind, inputs, t.LossyScale()));
+            world_.SetColliderShape(c->Sim, DimsOf(c->Kind, inputs, ScaleOf(t)));
         }
         c->Inputs = inputs;
         const Pose pose = PhysicsAccess::PoseOf(collider);
@@ -493,9 +645,11 @@ void PhysicsScene::SyncColliders() {
         c->Version = t.WorldVersion();
         c->PoseDirty = false;
     }
+    dirtyColliders_.clear();
 }
 
 void PhysicsScene::Sync() {
+    TakeChanges();
     ResolveOwnership();
     if (bodyOrderDirty_) {
         std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& x, const auto& y) {
@@ -535,7 +689,6 @@ void PhysicsScene::Step(float dt) {
 
 namespace {
 struct Contact {
-    std::pair<std::uint64_t, std::uint64_t> Key;
     Ref<Collider> First;
     Ref<Collider> Second;
 };
@@ -549,16 +702,20 @@ bool StillThere(const Ref<Collider>& collider) {
 
 void PhysicsScene::DeliverTriggers() {
     world_.FindTriggerOverlaps(scratchPairs_);
-    std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+    // Both lists are sorted by (first id, second id): one walk finds the pairs that are new.
     std::vector<Contact> entered;
+    scratchKeys_.clear();
+    auto previous = overlapping_.begin();
     for (const auto& [a, b] : scratchPairs_) {
         const auto key = Key(a, b, world_);
-        current.insert(key);
-        if (overlapping_.count(key))
+        scratchKeys_.push_back(key);
+        while (previous != overlapping_.end() && *previous < key)
+            ++previous;
+        if (previous != overlapping_.end() && *previous == key)
             continue;
-        entered.push_back({key, ComponentOf(a), ComponentOf(b)});
+        entered.push_back({ComponentOf(a), ComponentOf(b)});
     }
-    overlapping_ = std::move(current);
+    std::swap(overlapping_, scratchKeys_);
 
     for (const Contact& contact : entered) {
         for (int side = 0; side < 2; ++side) {

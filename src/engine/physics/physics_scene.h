@@ -11,13 +11,22 @@
 //                since the last sync (bodies teleport there; kinematic bodies follow this way)
 //   2. simulate  one Bullet step of exactly the fixed step length
 //   3. write     simulated bodies that moved write their pose to their transforms, parents first
-//   4. detect    trigger-relevant pairs that overlap now, compared with the previous step's set
+//   4. detect    trigger-relevant pairs that overlap now, compared with the previous step's list
 //   5. deliver   OnTriggerEntered for each new pair, in collider creation order, skipping pairs
 //                whose colliders left the world during an earlier callback
+//
+// Synchronising touches only what changed: the scene notes every move of a transform that holds a
+// body or a collider (also through an ancestor) and every layer change of its object, the collider
+// setters (and a field visitor) mark their collider, and the body setters apply at once; nothing
+// is compared object by object per step.
+//
+// A trigger never pairs with its own parts: the colliders of a body that sits on the trigger's
+// object or below it (a person's trigger volume and the ragdoll inside it). The rule is asked when
+// two colliders come near each other, and again when a collider's owner or its own parent
+// changes.
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +36,7 @@
 struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
+struct WatchNode;
 
 class PhysicsScene {
 public:
@@ -57,6 +67,10 @@ public:
     void RequestMove(Rigidbody& body, const Vector3* position, const Quaternion* rotation);
     Rigidbody* OwnerOf(const Collider& collider);
     bool IsConnected(const Joint& joint) const;
+    // The collider's fields changed (shape, centre, trigger flag): synchronised at the next sync.
+    void MarkColliderChanged(Collider& collider);
+    // The body's fields were written directly: its settings are applied at the next sync.
+    void MarkBodyChanged(Rigidbody& body);
 
     // Brings the Bullet world in line with the scene (before each step and each query).
     void Sync();
@@ -70,21 +84,33 @@ public:
 
 private:
     void ResolveOwnership();
+    void TakeChanges();
     void SyncBodies();
     void SyncColliders();
     void BuildPendingJoints();
     void WriteBack();
     void DeliverTriggers();
     BodyRecord* FindOwner(const Collider& collider) const;
+    WatchNode& Watch(Transform& transform);
+    void Unwatch(WatchNode* node);
+    void MarkDirty(BodyRecord& body);
+    void MarkDirty(ColliderRecord& collider);
+    static bool AllowTriggerPair(void* self, const ColliderSettings& a, const ColliderSettings& b);
 
     BulletWorld world_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;  // parents before children once sorted
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    std::vector<std::unique_ptr<WatchNode>> nodes_;  // one per transform holding a record
+    std::vector<BodyRecord*> dirtyBodies_;           // to synchronise at the next sync
+    std::vector<ColliderRecord*> dirtyColliders_;
     bool ownershipDirty_ = false;
     bool bodyOrderDirty_ = false;
+    bool jointsPending_ = false;  // a joint waits to be built
     bool queriesHitTriggers_ = true;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping_;  // collider ids, lower first
+    // Overlapping pairs of the last step as collider ids (lower first), sorted.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> scratchKeys_;
     std::vector<std::pair<SimCollider*, SimCollider*>> scratchPairs_;
 };
 

@@ -146,6 +146,9 @@ void Rigidbody::Fields(FieldVisitor& f) {
     f("AngularDrag", angularDrag_);
     f("UseGravity", useGravity_);
     f("IsKinematic", isKinematic_);
+    // A visitor may have written them: the next sync applies them.
+    if (PhysicsScene* scene = PhysicsScene::Current())
+        scene->MarkBodyChanged(*this);
 }
 
 void Rigidbody::OnEnable() {

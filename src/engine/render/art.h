@@ -14,8 +14,10 @@ struct Art {
     BodyStyles Bodies;
     MotionNames Motions;
 
-    static Art FromAssets() {
-        return {SpriteAtlas::FromAssets(), BodyStyles::FromAssets(), MotionNames::FromAssets()};
+    // `spriteCache`: where the sprite atlas is kept between starts (see SpriteAtlas::FromAssets).
+    static Art FromAssets(std::string_view spriteCache = {}) {
+        return {SpriteAtlas::FromAssets(spriteCache), BodyStyles::FromAssets(),
+                MotionNames::FromAssets()};
     }
 };
 

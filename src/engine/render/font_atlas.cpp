@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/atlas_cache.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
 namespace render {
+namespace {
+constexpr std::string_view kCacheKind = "font atlas";
+constexpr char32_t kFirstBaked = 32, kEndBaked = 127;  // the printable ASCII characters
+}  // namespace
 
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
@@ -45,7 +50,7 @@ std::u32string DecodeUtf8(const std::string& text) {
     return out;
 }
 
-bool FontAtlas::Load(const std::string& path, std::string& error) {
+bool FontAtlas::Load(const std::string& path, std::string& error, std::string_view cacheFile) {
     auto bytes = Storage::ReadAllBytes(path);
     if (!bytes) {
         error = "cannot read the font " + path;
@@ -70,9 +75,88 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
     lineHeight_ = static_cast<float>(ascent - descent + gap) * perUnit;
     pixels_.assign(static_cast<std::size_t>(Width) * Height, 0);
     glyphs_.clear();
-    for (char32_t c = 32; c < 127; ++c)
+    shelfX_ = shelfY_ = 1;
+    shelfHeight_ = 0;
+    dirtyFirst_ = dirtyLast_ = -1;
+    full_ = false;
+    fromCache_ = false;
+    const std::uint64_t key = cacheFile.empty() ? 0 : CacheKey();
+    if (!cacheFile.empty() && ReadCache(cacheFile, key))
+        return true;
+    for (char32_t c = kFirstBaked; c < kEndBaked; ++c)
         Get(c);
+    if (!cacheFile.empty())
+        WriteCache(cacheFile, key);
     return true;
+}
+
+std::uint64_t FontAtlas::CacheKey() const {
+    std::uint64_t key = HashBytes(file_.data(), file_.size());
+    key = HashText(__DATE__ " " __TIME__, key);  // this file's build
+    const float dims[] = {static_cast<float>(Width), static_cast<float>(Height), BakeEm,
+                          static_cast<float>(Padding), static_cast<float>(OnEdge)};
+    return HashBytes(dims, sizeof(dims), key);
+}
+
+// The glyphs of the first characters, the shelf packer's state and the rows in use.
+bool FontAtlas::ReadCache(std::string_view path, std::uint64_t key) {
+    std::optional<CacheReader> in = CacheReader::Open(path, kCacheKind, key);
+    if (!in)
+        return false;
+    std::unordered_map<char32_t, Glyph> glyphs;
+    for (char32_t c = kFirstBaked; c < kEndBaked && in->Ok(); ++c) {
+        Glyph g;
+        g.Drawn = in->U32() != 0;
+        g.Uv = Rect{in->F32(), in->F32(), in->F32(), in->F32()};
+        g.Min.x = in->F32();
+        g.Min.y = in->F32();
+        g.Size.x = in->F32();
+        g.Size.y = in->F32();
+        g.Advance = in->F32();
+        glyphs.emplace(c, g);
+    }
+    const int shelfX = static_cast<int>(in->U32());
+    const int shelfY = static_cast<int>(in->U32());
+    const int shelfHeight = static_cast<int>(in->U32());
+    const bool full = in->U32() != 0;
+    const int rows = static_cast<int>(in->U32());
+    if (!in->Ok() || rows < 0 || rows > Height || shelfX < 1 || shelfX > Width || shelfY < 1 ||
+        shelfY > Height || shelfHeight < 0 || shelfHeight > Height) {
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height, 0);
+    in->Bytes(pixels.data(), static_cast<std::size_t>(rows) * Width);
+    if (!in->Finish())
+        return false;
+    glyphs_ = std::move(glyphs);
+    pixels_ = std::move(pixels);
+    shelfX_ = shelfX;
+    shelfY_ = shelfY;
+    shelfHeight_ = shelfHeight;
+    full_ = full;
+    dirtyFirst_ = rows > 0 ? 0 : -1;
+    dirtyLast_ = rows - 1;
+    fromCache_ = true;
+    return true;
+}
+
+void FontAtlas::WriteCache(std::string_view path, std::uint64_t key) const {
+    CacheWriter out(kCacheKind, key);
+    for (char32_t c = kFirstBaked; c < kEndBaked; ++c) {
+        const Glyph& g = glyphs_.at(c);
+        out.U32(g.Drawn ? 1 : 0);
+        for (float f : {g.Uv.x, g.Uv.y, g.Uv.width, g.Uv.height, g.Min.x, g.Min.y, g.Size.x,
+                        g.Size.y, g.Advance}) {
+            out.F32(f);
+        }
+    }
+    const int rows = std::min(Height, shelfY_ + shelfHeight_ + 1);
+    for (int value : {shelfX_, shelfY_, shelfHeight_, full_ ? 1 : 0, rows})
+        out.U32(static_cast<std::uint32_t>(value));
+    out.Bytes(pixels_.data(), static_cast<std::size_t>(rows) * Width);
+    std::string error;
+    if (!out.Save(path, error))
+        Log::Warning("The font atlas is made again at the next start: " + error);
 }
 
 const Glyph& FontAtlas::Get(char32_t codepoint) {

@@ -3,10 +3,15 @@
 // stb_truetype on first use and packed into one single-channel texture, so text stays sharp at
 // every size. Metrics are given per unit of font size (multiply by the size in points to get canvas
 // units), with y up and the pen on the baseline.
+//
+// Rasterising the printable ASCII characters takes a while; Load can keep the atlas in a cache
+// file (atlas_cache.h) keyed by the font file's bytes and this code's build, and read it at the
+// next start. Characters met later are rasterised as they come, cached or not.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,9 +44,13 @@ public:
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     // Reads the font file; false (and the reason in `error`) when it is missing or not a font. The
-    // printable ASCII characters are rasterised at once.
-    bool Load(const std::string& path, std::string& error);
+    // printable ASCII characters are rasterised at once, or, with a `cacheFile` (a path as
+    // Storage takes it), read from there when it holds this font's atlas made by this build, else
+    // rasterised and written there (a failure to write is logged).
+    bool Load(const std::string& path, std::string& error, std::string_view cacheFile = {});
     bool Loaded() const { return !file_.empty(); }
+    // Whether the last Load read the atlas from its cache file.
+    bool FromCache() const { return fromCache_; }
 
     // The glyph of a character, rasterised now if it is new. Characters the font lacks give its
     // replacement glyph; everything gives a blank glyph when no font is loaded.
@@ -61,6 +70,9 @@ public:
 
 private:
     Glyph Rasterise(char32_t codepoint);
+    std::uint64_t CacheKey() const;
+    bool ReadCache(std::string_view path, std::uint64_t key);
+    void WriteCache(std::string_view path, std::uint64_t key) const;
 
     std::vector<std::uint8_t> file_;
     std::unique_ptr<stbtt_fontinfo> info_;
@@ -71,6 +83,7 @@ private:
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     int dirtyFirst_ = -1, dirtyLast_ = -1;
     bool full_ = false;
+    bool fromCache_ = false;
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.

@@ -78,6 +78,13 @@ struct FrameRenderer::Gl {
     std::map<std::string, RenderTarget> Pictures;  // camera name -> what it sees
     std::vector<float> InstanceData;
     bool FrameReady = false;
+    long Triangles = 0;  // drawn in the current frame
+    int Draws = 0;
+
+    void Count(long triangles) {
+        Triangles += triangles;
+        ++Draws;
+    }
 
     ~Gl() {
         for (GLuint p : {MeshProgram, OverlayProgram, SkyProgram, BlurCircleProgram, BlurProgram,
@@ -226,6 +233,7 @@ struct FrameRenderer::Gl {
         PointInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(count));
+        Count(static_cast<long>(mesh.IndexCount / 3) * static_cast<long>(count));
     }
 };
 
@@ -242,7 +250,14 @@ struct FrameRenderer::PostPlan {
 
 FrameRenderer::FrameRenderer() = default;
 
-FrameRenderer::~FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() {
+    // For comparisons with other programs (bench/run): how much the last frame drew.
+    if (frames_ > 0) {
+        Log::Info("Frames drawn: " + std::to_string(frames_) + "; the last one drew " +
+                  std::to_string(lastTriangles_) + " triangles in " + std::to_string(lastDraws_) +
+                  " draw calls");
+    }
+}
 
 bool FrameRenderer::Initialise(std::string& error) {
     auto gl = std::make_unique<Gl>();
@@ -257,11 +272,15 @@ bool FrameRenderer::Initialise(std::string& error) {
     }
     gl->BuildVertexArrays();
 
-    art_ = Art::FromAssets();
+    // The atlases are painted once and then kept in the data folder.
+    art_ = Art::FromAssets(SpriteCacheFile);
+    std::vector<const void*> levels;
+    for (const auto& level : art_.Sprites.MipLevels())
+        levels.push_back(level.data());
     gl->SpriteTexture = MakeTexture(GL_RGBA8, GL_RGBA, SpriteAtlas::Size, SpriteAtlas::Size,
-                                    art_.Sprites.Pixels().data(), true);
+                                    art_.Sprites.Pixels().data(), levels);
     std::string fontError;
-    if (!font_.Load(FontPath, fontError)) {
+    if (!font_.Load(FontPath, fontError, FontCacheFile)) {
         Log::Error("Texts cannot be drawn: " + fontError);
     }
     static const std::uint8_t blank = 0;
@@ -297,6 +316,8 @@ void FrameRenderer::Render(int width, int height) {
     height = std::max(1, height);
     if (!gl_->Scene.Ensure(width, height, true) || !gl_->Frame.Ensure(width, height, true))
         return;
+    gl_->Triangles = 0;
+    gl_->Draws = 0;
 
     // 1. The interface first: it lays out the canvases and names the cameras images show.
     const std::vector<ui::DrawItem> items = ui::CollectDrawList();
@@ -325,6 +346,9 @@ void FrameRenderer::Render(int width, int height) {
     // 5. The interface over everything, and the frame onto the window.
     DrawInterface(width, height);
     Present(width, height);
+    ++frames_;
+    lastTriangles_ = gl_->Triangles;
+    lastDraws_ = gl_->Draws;
 }
 
 bool FrameRenderer::IsPicture(const Camera& camera) const {
@@ -449,6 +473,7 @@ Color FrameRenderer::ClearCamera(const Camera& camera, const View& view) {
             SetUniform(gl.SkyU["uGround"], sky.Ground);
             glBindVertexArray(gl.EmptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+            gl.Count(1);
             glEnable(GL_DEPTH_TEST);
             fog = sky.Horizon;
             break;
@@ -569,6 +594,7 @@ void FrameRenderer::DrawOverlay(const View& view) {
                  static_cast<GLsizeiptr>(draw_.Overlay.size() * sizeof(OverlayVertex)),
                  draw_.Overlay.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(draw_.Overlay.size()));
+    gl.Count(static_cast<long>(draw_.Overlay.size() / 3));
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -605,6 +631,7 @@ void FrameRenderer::BlurForDepthOfField(const PostPlan& post) {
     glUniform1f(gl.BlurCircle["uCocPixels"], post.CocPixels);
     glUniform1f(gl.BlurCircle["uMaxRadius"], post.MaxRadius);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.Count(1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, gl.HalfB.Framebuffer);
     glUseProgram(gl.BlurProgram);
@@ -615,6 +642,7 @@ void FrameRenderer::BlurForDepthOfField(const PostPlan& post) {
                 1.0f / static_cast<float>(gl.HalfA.Colour.Height));
     glUniform1f(gl.Blur["uMaxRadius"], post.MaxRadius * 0.5f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.Count(1);
 }
 
 // The scene buffer into the frame: blurred by depth, colour-adjusted and pulsed.
@@ -646,6 +674,7 @@ void FrameRenderer::Composite(const PostPlan& post, int width, int height) {
     glUniform2f(gl.Composite["uAspect"], 1.0f,
                 static_cast<float>(height) / static_cast<float>(width));
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.Count(1);
 }
 
 // The interface's batches over the frame: sprites and text from the atlases, camera pictures
@@ -678,6 +707,7 @@ void FrameRenderer::DrawInterface(int width, int height) {
                                              : gl.SpriteTexture.Id);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.First),
                          static_cast<GLsizei>(batch.Count));
+            gl.Count(static_cast<long>(batch.Count / 3));
         }
         glActiveTexture(GL_TEXTURE0);
         glDisable(GL_BLEND);

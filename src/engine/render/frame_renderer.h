@@ -32,6 +32,9 @@ class FrameRenderer {
 public:
     // The font every text is drawn with.
     static constexpr const char* FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Where the painted atlases are kept between starts, in the data folder.
+    static constexpr const char* SpriteCacheFile = "cache/sprite_atlas.bin";
+    static constexpr const char* FontCacheFile = "cache/font_atlas.bin";
 
     FrameRenderer();
     ~FrameRenderer();
@@ -81,6 +84,9 @@ private:
     bool IsPicture(const Camera& camera) const;
 
     std::unique_ptr<Gl> gl_;
+    long frames_ = 0;  // drawn so far
+    long lastTriangles_ = 0;
+    int lastDraws_ = 0;
     FontAtlas font_;
     Art art_;
     FrameScene scene_;

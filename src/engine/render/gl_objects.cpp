@@ -88,6 +88,20 @@ Texture2D MakeTexture(GLenum internal, GLenum format, int w, int h, const void* 
     return t;
 }
 
+Texture2D MakeTexture(GLenum internal, GLenum format, int w, int h, const void* data,
+                      const std::vector<const void*>& levels) {
+    Texture2D t = MakeTexture(internal, format, w, h, data, false);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const int level = static_cast<int>(i) + 1;
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), std::max(1, w >> level),
+                     std::max(1, h >> level), 0, format, GL_UNSIGNED_BYTE, levels[i]);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    levels.empty() ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+    return t;
+}
+
 void RenderTarget::Release() {
     if (Framebuffer)
         glDeleteFramebuffers(1, &Framebuffer);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -36,6 +37,9 @@ struct Texture2D {
 
 // A texture of `w` x `h` texels of `data` (tightly packed bytes), clamped at its edges.
 Texture2D MakeTexture(GLenum internal, GLenum format, int w, int h, const void* data, bool mipmaps);
+// The same with its mipmap chain given: level i + 1 of `levels` is w >> (i + 1) texels wide.
+Texture2D MakeTexture(GLenum internal, GLenum format, int w, int h, const void* data,
+                      const std::vector<const void*>& levels);
 
 // A colour texture with an optional depth texture, drawn into through a framebuffer object.
 struct RenderTarget {

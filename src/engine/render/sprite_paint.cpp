@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/atlas_cache.h"
+
 namespace render {
 namespace shapes {
 namespace {
@@ -188,6 +190,11 @@ void Painter::Blend(int x, int y, Color c, float a) {
     for (int i = 0; i < 3; ++i)
         d[i] = (src[i] * a + d[i] * d[3] * (1 - a)) / outA;
     d[3] = outA;
+}
+
+// Part of the key of the cached sprite atlas (atlas_cache.h).
+const char* SpritePaintCompiled() {
+    return __DATE__ " " __TIME__;
 }
 
 }  // namespace render

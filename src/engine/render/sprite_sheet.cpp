@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/atlas_cache.h"
+
 namespace render {
 namespace {
 
@@ -384,6 +386,11 @@ SpriteSheet ReadSpriteSheet(std::string_view text, int capacity) {
         sheet.Sprites.push_back(std::move(recipe));
     }
     return sheet;
+}
+
+// Part of the key of the cached sprite atlas (atlas_cache.h).
+const char* SpriteSheetCompiled() {
+    return __DATE__ " " __TIME__;
 }
 
 }  // namespace render

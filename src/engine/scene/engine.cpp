@@ -150,10 +150,11 @@ void PerformPendingLoad(EngineState& s) {
     }
 }
 
-void ForEachUpdating(EngineState& s, void (*call)(Component&)) {
+// Runs `call` on the components of `list` (one of the state's per-callback lists) that update.
+void ForEachUpdating(const std::vector<Component*>& list, void (*call)(Component&)) {
     // By index: components added meanwhile have not started and are skipped anyway.
-    for (std::size_t i = 0; i < s.Components.size(); ++i) {
-        Component* c = s.Components[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c && ReceivesUpdates(*c))
             call(*c);
     }
@@ -163,7 +164,7 @@ void FixedStep(EngineState& s) {
     s.InFixedStep = true;
     const float step = static_cast<float>(s.FixedDelta);
     RunStartPass(s);
-    ForEachUpdating(s, &LifecycleAccess::FixedUpdate);
+    ForEachUpdating(s.FixedUpdaters, &LifecycleAccess::FixedUpdate);
     Guarded("Fixed-step tween pass", [&] { RunTweenPass(TweenPhase::Fixed, step, step); });
     if (s.PhysicsHook)
         Guarded("Physics step", [&] { s.PhysicsHook(step); });
@@ -209,7 +210,7 @@ void Engine::Frame(double realDeltaSeconds) {
     }
 
     RunStartPass(s);
-    ForEachUpdating(s, &LifecycleAccess::Update);
+    ForEachUpdating(s.Updaters, &LifecycleAccess::Update);
     if (s.UiHook)
         Guarded("UI pointer processing", s.UiHook);
     const float dt = static_cast<float>(s.DeltaTime);
@@ -220,7 +221,7 @@ void Engine::Frame(double realDeltaSeconds) {
     ProcessDestroys(s);
 
     RunStartPass(s);
-    ForEachUpdating(s, &LifecycleAccess::LateUpdate);
+    ForEachUpdating(s.LateUpdaters, &LifecycleAccess::LateUpdate);
     Guarded("Late tween pass", [&] { RunTweenPass(TweenPhase::Late, dt, realDt); });
     ProcessDestroys(s);
 

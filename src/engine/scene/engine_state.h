@@ -29,6 +29,12 @@ struct EngineState {
     std::vector<GameObject*> Roots;      // scene roots (active scene and persistent), in order
     std::vector<Component*> Components;  // live scene components in creation order (may hold nulls)
     bool ComponentsHaveHoles = false;
+    // The same, limited to the types that override each per-frame callback.
+    std::vector<Component*> FixedUpdaters;
+    std::vector<Component*> Updaters;
+    std::vector<Component*> LateUpdaters;
+    // Watched transforms (see SceneAccess::Watch) changed since their watcher last drained this.
+    std::vector<Transform*> WatchedChanges;
     std::vector<Ref<Component>> StartQueue;  // created, enabled and active, waiting for OnStart
     std::vector<DestroyRequest> DestroyQueue;
     std::vector<Camera*> Cameras;  // enabled cameras on active objects, in enabling order

@@ -97,7 +97,10 @@ void GameObject::SetLayer(int layer) {
         Log::Error("Layer " + std::to_string(layer) + " for '" + name_ + "' is outside 0..31");
         return;
     }
+    if (layer_ == layer)
+        return;
     layer_ = layer;
+    SceneAccess::NoteWatchedChange(transform_);
 }
 
 void GameObject::SetActive(bool active) {

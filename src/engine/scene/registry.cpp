@@ -39,12 +39,12 @@ std::string Demangle(std::string_view cppName) {
 }
 
 ComponentType& Entry(std::type_index type, std::string_view cppName,
-                     std::unique_ptr<Component> (*factory)()) {
+                     std::unique_ptr<Component> (*factory)(), unsigned callbacks) {
     Registry& table = Table();
     auto it = table.ByType.find(type);
     if (it != table.ByType.end())
         return *it->second;
-    table.Types.push_back(ComponentType{Demangle(cppName), type, factory, false});
+    table.Types.push_back(ComponentType{Demangle(cppName), type, factory, false, callbacks});
     ComponentType& entry = table.Types.back();
     table.ByType.emplace(type, &entry);
     return entry;
@@ -52,15 +52,16 @@ ComponentType& Entry(std::type_index type, std::string_view cppName,
 }  // namespace
 
 const ComponentType& scene_detail::TypeFor(std::type_index type, std::string_view cppName,
-                                           std::unique_ptr<Component> (*factory)()) {
-    return Entry(type, cppName, factory);
+                                           std::unique_ptr<Component> (*factory)(),
+                                           unsigned callbacks) {
+    return Entry(type, cppName, factory, callbacks);
 }
 
 bool scene_detail::Register(std::string_view name, std::type_index type,
-                            std::unique_ptr<Component> (*factory)()) {
+                            std::unique_ptr<Component> (*factory)(), unsigned callbacks) {
     Registry& table = Table();
     auto named = table.ByName.find(name);
-    ComponentType& entry = Entry(type, type.name(), factory);
+    ComponentType& entry = Entry(type, type.name(), factory, callbacks);
     if (named != table.ByName.end() && named->second != &entry) {
         Log::Error("Component type name '" + std::string(name) +
                    "' is registered twice for different types; keeping the first");

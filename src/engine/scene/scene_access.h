@@ -51,6 +51,13 @@ struct SceneAccess {
     static std::vector<Transform*>& Children(Transform& t) { return t.children_; }
     static Transform*& Parent(Transform& t) { return t.parent_; }
     static void MarkDirty(Transform& t) { t.MarkDirty(); }
+    // An engine module that follows a transform sets its own record here (nullptr: none). From
+    // then on every change of the transform's world pose (its own or an ancestor's) or of its
+    // object's layer appends the transform once to EngineState::WatchedChanges; the module
+    // drains that list, clearing WatchQueued, and reads each pose it takes from there.
+    static void*& Watch(Transform& t) { return t.watch_; }
+    static bool& WatchQueued(Transform& t) { return t.watchQueued_; }
+    static void NoteWatchedChange(Transform& t);
     static void SetLocalRaw(Transform& t, Vector3 p, Quaternion r, Vector3 s) {
         t.localPosition_ = p;
         t.localRotation_ = r;

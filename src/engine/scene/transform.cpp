@@ -41,10 +41,21 @@ float SafeDivide(float a, float b) {
 }
 }  // namespace
 
+void SceneAccess::NoteWatchedChange(Transform& t) {
+    if (!t.watch_ || t.watchQueued_)
+        return;
+    if (EngineState* state = CurrentState()) {
+        t.watchQueued_ = true;
+        state->WatchedChanges.push_back(&t);
+    }
+}
+
 void Transform::MarkDirty() {
     ++version_;
+    if (watch_)
+        SceneAccess::NoteWatchedChange(*this);
     if (dirty_)
-        return;  // a dirty transform's descendants are dirty already
+        return;  // a dirty transform's descendants are dirty already (and noted when watched)
     dirty_ = true;
     for (Transform* child : children_) {
         if (!child->dirty_)

@@ -170,8 +170,15 @@ Component& AttachQuietly(EngineState& state, GameObject& object,
     SceneAccess::SetOwner(c, object);
     SceneAccess::Type(c) = &type;
     SceneAccess::ComponentList(object).push_back(std::move(component));
-    if (InScene(object))
+    if (InScene(object)) {
         state.Components.push_back(&c);
+        if (type.Callbacks & scene_detail::FixedUpdateCallback)
+            state.FixedUpdaters.push_back(&c);
+        if (type.Callbacks & scene_detail::UpdateCallback)
+            state.Updaters.push_back(&c);
+        if (type.Callbacks & scene_detail::LateUpdateCallback)
+            state.LateUpdaters.push_back(&c);
+    }
     return c;
 }
 
@@ -313,8 +320,11 @@ void DestroyComponentNow(EngineState& state, Component& c, Graveyard& graveyard)
 void CompactComponents(EngineState& state) {
     if (!state.ComponentsHaveHoles)
         return;
-    std::erase_if(state.Components,
-                  [](Component* c) { return c == nullptr || SceneAccess::Destroyed(*c); });
+    auto gone = [](Component* c) { return c == nullptr || SceneAccess::Destroyed(*c); };
+    std::erase_if(state.Components, gone);
+    std::erase_if(state.FixedUpdaters, gone);
+    std::erase_if(state.Updaters, gone);
+    std::erase_if(state.LateUpdaters, gone);
     state.ComponentsHaveHoles = false;
 }
 }  // namespace

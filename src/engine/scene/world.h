@@ -16,6 +16,7 @@ struct ComponentType {
     std::type_index Type;
     std::unique_ptr<Component> (*Create)();
     bool Registered;
+    unsigned Callbacks;  // scene_detail::FrameCallback bits: the per-frame callbacks it overrides
 };
 
 // The current engine's state, or nullptr (then platform calls are harmless no-ops).

@@ -354,5 +354,7 @@ std::vector<Clip> GameSounds::Synthesise(int rate) {
     return clips;
 }
 
-// The sounds join the bank before anything plays.
-[[maybe_unused]] static const bool kRegistered = RegisterClips(GameSounds::Synthesise);
+// The sounds join the bank before anything plays. This file holds every recipe: a new build of it
+// may sound different, so a bank kept from another build is synthesised again.
+[[maybe_unused]] static const bool kRegistered =
+    RegisterClips(GameSounds::Synthesise, "game sounds, built " __DATE__ " " __TIME__);

@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/physics_scene.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -202,8 +203,15 @@ TEST_F(Ragdoll, KinematicRagdollKeepsItsPoseAndWalksWithThePerson) {
     EXPECT_LT(WorstJointGap(), 1e-4f);
 }
 
-TEST_F(Ragdoll, SimulatedRagdollFallsTumblesAndStaysJoined) {
-    Steps(2);
+// A person standing still: the kinematic bones sleep and their joints stay out of the solver.
+// Stung after a moment or after a long while, the ragdoll falls the same way.
+class RagdollRest : public Ragdoll, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RagdollRest, SimulatedRagdollFallsTumblesAndStaysJoined) {
+    Steps(GetParam());
+    PhysicsScene& scene = *PhysicsScene::Current();
+    for (Rigidbody* body : bodies_)
+        EXPECT_FALSE(scene.World().IsAwake(scene.SimOf(*body)));  // still, so asleep
     NotePivots();
     const Quaternion startSpine = bones_[1]->GetTransform().Rotation();
     for (Rigidbody* body : bodies_) {
@@ -229,6 +237,7 @@ TEST_F(Ragdoll, SimulatedRagdollFallsTumblesAndStaysJoined) {
     for (CharacterJoint* joint : joints_)
         EXPECT_TRUE(joint->IsConnected());
 }
+INSTANTIATE_TEST_SUITE_P(AfterARest, RagdollRest, ::testing::Values(2, 200));
 
 TEST_F(Ragdoll, JointWaitsForItsConnectedBody) {
     bones_[0]->SetActive(false);  // the hips, and with them every bone, leave the world

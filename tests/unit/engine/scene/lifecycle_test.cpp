@@ -271,3 +271,64 @@ TEST_F(Lifecycle, AddComponentOnActiveObjectCreatesInsideTheCall) {
     // Created while "Added" had no label yet, so the first two entries carry the object's name.
     EXPECT_THAT(CallLog(), ElementsAre("H.create", "H.enable", "H.after-add", "Added.start"));
 }
+
+namespace {
+// Components that override some of the per-frame callbacks, in different ways.
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+class LateOnly : public Component {
+protected:
+    void OnLateUpdate() override { Heard().push_back(Name() + ".late"); }
+};
+class UpdateFromBase : public LateOnly {  // inherits the late update, adds an update
+protected:
+    void OnUpdate() override { Heard().push_back(Name() + ".update"); }
+};
+class Sealed final : public Component {
+public:
+    void OnFixedUpdate() override { Heard().push_back(Name() + ".fixed"); }  // public on purpose
+};
+class PrivateUpdate : public Component {
+    void OnUpdate() override { Heard().push_back(Name() + ".update"); }
+};
+class Quiet : public Component {};
+}  // namespace
+
+// The engine calls a per-frame callback only on types that override it (however they do), and
+// still in creation order across types.
+TEST_F(Lifecycle, PerFrameCallbacksReachTheTypesThatOverrideThem) {
+    using scene_detail::CallbackProbe;
+    using scene_detail::FixedUpdateCallback, scene_detail::UpdateCallback,
+        scene_detail::LateUpdateCallback;
+    EXPECT_EQ(CallbackProbe<Quiet>::Mask, 0u);
+    EXPECT_EQ(CallbackProbe<LateOnly>::Mask, LateUpdateCallback);
+    EXPECT_EQ(CallbackProbe<UpdateFromBase>::Mask, UpdateCallback | LateUpdateCallback);
+    EXPECT_EQ(CallbackProbe<Sealed>::Mask, FixedUpdateCallback);
+    EXPECT_EQ(CallbackProbe<PrivateUpdate>::Mask, UpdateCallback);
+    EXPECT_EQ(CallbackProbe<Probe>::Mask,
+              FixedUpdateCallback | UpdateCallback | LateUpdateCallback);
+
+    Frames(1);
+    Heard().clear();
+    GameObject* a = GameObject::Create("A");
+    a->AddComponent<UpdateFromBase>();
+    a->AddComponent<Quiet>();
+    GameObject* b = GameObject::Create("B");
+    b->AddComponent<Sealed>();
+    b->AddComponent<PrivateUpdate>();
+    b->AddComponent<LateOnly>();
+    Frames(1);
+    Heard().clear();
+    Time::SetFixedDeltaTime(1.0f / 60);
+    Frames(1);
+    EXPECT_THAT(Heard(), ElementsAre("B.fixed", "A.update", "B.update", "A.late", "B.late"));
+
+    Heard().clear();
+    Destroy(a);
+    Frames(1);
+    Heard().clear();
+    Frames(1);
+    EXPECT_THAT(Heard(), ElementsAre("B.fixed", "B.update", "B.late"));
+}
