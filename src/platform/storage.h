@@ -34,6 +34,7 @@ inline constexpr std::size_t JsonRecord = 1u << 20;      // a "*.save" JSON reco
 inline constexpr std::size_t StoredSettings = 1u << 20;  // "settings.json"
 inline constexpr std::size_t Asset = 16u << 20;          // a scene, template, art or data asset
 inline constexpr std::size_t Script = 16u << 20;         // an automation script
+inline constexpr std::size_t CacheFile = 64u << 20;      // "cache/*.bin": an atlas, the sounds
 inline constexpr std::size_t AnyFile = 64u << 20;        // any other file (fonts, tools)
 // The deepest nesting of JSON arrays and objects accepted in a file read from the data folder, and
 // in an asset (a scene hierarchy takes two levels per generation).
