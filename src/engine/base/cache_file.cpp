@@ -118,8 +118,8 @@ std::optional<CacheReader> CacheReader::Open(std::string_view path, std::string_
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<std::uintmax_t>(info.st_size) > FileLimits::CacheFile) {
         ::close(fd);
-        Log::Warning("The cache file '" + full + "' is not a regular file of at most " +
-                     std::to_string(FileLimits::CacheFile) + " bytes; it is made again");
+        Log::Info("The cache file '" + full + "' is not a regular file of at most " +
+                  std::to_string(FileLimits::CacheFile) + " bytes; it is made again");
         return std::nullopt;
     }
     std::FILE* file = ::fdopen(fd, "rb");

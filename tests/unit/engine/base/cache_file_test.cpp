@@ -40,10 +40,11 @@ bool ReadsBack() {
     return in->Finish() && number == 7 && text == "seven";
 }
 
-int Warnings() {
+// The log lines that tell a cache file was refused (information only: it is simply made again).
+int Refusals() {
     int count = 0;
     for (const LogEntry& entry : Log::Entries())
-        count += entry.Level == LogLevel::Warning ? 1 : 0;
+        count += entry.Text.find("is not a regular file of at most") != std::string::npos ? 1 : 0;
     return count;
 }
 
@@ -51,7 +52,7 @@ TEST_F(CacheFileTest, AWrittenFileReadsBack) {
     WriteCacheFile();
     EXPECT_TRUE(ReadsBack());
     EXPECT_FALSE(cache::CacheReader::Open(kPath, "test", kKey + 1));  // another key
-    EXPECT_EQ(Warnings(), 0);
+    EXPECT_EQ(Refusals(), 0);
 }
 
 TEST_F(CacheFileTest, APipeAFolderOrAnOversizedFileInItsPlaceIsRefusedAtOnce) {
@@ -87,7 +88,7 @@ TEST_F(CacheFileTest, APipeAFolderOrAnOversizedFileInItsPlaceIsRefusedAtOnce) {
             continue;
         }
         EXPECT_FALSE(read.get());
-        EXPECT_EQ(Warnings(), 1);
+        EXPECT_EQ(Refusals(), 1);
     }
     // A cache file written again replaces whatever was there.
     std::filesystem::remove_all(full);
