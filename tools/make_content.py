@@ -232,7 +232,8 @@ def suburb(rng):
 
 
 def beach(rng):
-    s = [mesh("Sea", "Box", "#2E9BD6", [60, -0.05, 20], [80, 0.1, 400]),
+    # The sea lies a little over the ground it overlaps, so the two do not flicker together.
+    s = [mesh("Sea", "Box", "#2E9BD6", [60, -0.03, 20], [80, 0.1, 400]),
          mesh("Surf", "Box", "#BDE6F7", [20.2, 0.0, 20], [1.4, 0.05, 400])]
     for i, (x, z) in enumerate(side_band(rng, 8)):
         s.append(solid(f"Palm{i}", [x, 0, z], 0.3, 5,
@@ -391,7 +392,8 @@ def subway(rng):
 
 
 def boat(rng):
-    s = [mesh("Hull", "Box", "#B71C1C", [0, -1.2, 8], [24, 2.6, 70]),
+    # The hull's top stays under the deck's, or the two surfaces flicker through each other.
+    s = [mesh("Hull", "Box", "#B71C1C", [0, -1.35, 8], [24, 2.6, 70]),
          mesh("Deck", "Box", "#A1774A", [0, 0.05, 8], [23, 0.1, 69]),
          mesh("Bow", "Cone", "#B71C1C", [0, -1.0, 48], [24, 10, 3], [90, 0, 0]),
          solid_box("Cabin", "#ECEFF1", [0, 2, 33], [10, 4, 5]),
@@ -430,7 +432,7 @@ def space(rng):
     for i in range(9):
         x, z = (rng.random() * 2 - 1) * 12, -8 + rng.random() * 42
         r = 1 + rng.random() * 2
-        s.append(mesh(f"Crater{i}", "Cylinder", "#6E6E78", [x, 0.02, z], [2 * r, 0.04, 2 * r]))
+        s.append(mesh(f"Crater{i}", "Cylinder", "#6E6E78", [x, 0.05, z], [2 * r, 0.04, 2 * r]))
         s.append(mesh(f"Rim{i}", "Cylinder", "#A8A8B2", [x, 0.01, z], [2 * r + 0.6, 0.1, 2 * r + 0.6]))
     s.append(solid("Rocket", [11, 0, 30], 1.2, 9,
                    [mesh("Body", "Cylinder", "#ECEFF1", [0, 3.5, 0], [2, 7, 2]),

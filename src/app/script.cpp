@@ -65,6 +65,156 @@ std::optional<double> ParseDuration(const std::string& text) {
     return total;
 }
 
+namespace {
+
+const char* const kConditionForms =
+    "'state NAME', 'scene NAME', 'panel TYPE open|closed' or 'ui NAME' (each may follow 'not')";
+
+// Reads conditions joined by "and" from args[at...]; `at` ends on the first word after them.
+// An empty string, or the error.
+std::string ParseConditions(const std::vector<std::string>& args, std::size_t& at,
+                            std::vector<ScriptCondition>& conditions) {
+    while (true) {
+        if (at >= args.size())
+            return std::string("a condition needs ") + kConditionForms;
+        ScriptCondition condition;
+        if (args[at] == "not") {
+            condition.Negated = true;
+            if (++at >= args.size())
+                return std::string("'not' needs a condition: ") + kConditionForms;
+        }
+        condition.Kind = args[at];
+        if (condition.Kind != "state" && condition.Kind != "scene" && condition.Kind != "panel" &&
+            condition.Kind != "ui") {
+            return "unknown condition '" + condition.Kind + "' (" + kConditionForms + ")";
+        }
+        if (at + 1 >= args.size())
+            return "the condition '" + condition.Kind + "' needs a name";
+        condition.Name = args[at + 1];
+        at += 2;
+        if (condition.Kind == "state" && condition.Name != "MenuState" &&
+            condition.Name != "GameState" && condition.Name != "EndState") {
+            return "unknown state '" + condition.Name + "'";
+        }
+        if (condition.Kind == "panel") {
+            if (at >= args.size() || (args[at] != "open" && args[at] != "closed"))
+                return "panel needs 'open' or 'closed'";
+            condition.Open = args[at] == "open";
+            ++at;
+        }
+        conditions.push_back(std::move(condition));
+        if (at >= args.size() || args[at] != "and")
+            return {};
+        ++at;
+    }
+}
+
+// Checks one command's words; an empty string, or the error (without the line).
+std::string ParseCommand(ScriptCommand& command, bool nested) {
+    const auto& args = command.Args;
+    const std::string& verb = command.Verb;
+    auto argCount = [&](std::size_t n) { return args.size() == n; };
+
+    if (verb == "frames") {
+        const auto n = argCount(1) ? ParseReal(args[0]) : std::nullopt;
+        if (!n || *n != std::floor(*n))
+            return "frames needs a whole number";
+        if (*n < 0 || *n > ScriptLimits::MaxFrames)
+            return "frames needs a whole number from 0 to " + Whole(ScriptLimits::MaxFrames);
+        command.Number = *n;
+    } else if (verb == "seconds") {
+        const auto s = argCount(1) ? ParseReal(args[0]) : std::nullopt;
+        if (!s || *s < 0)
+            return "seconds needs a non-negative number of seconds";
+        if (*s > ScriptLimits::MaxSeconds)
+            return "seconds needs at most " + Whole(ScriptLimits::MaxSeconds) + " seconds";
+        command.Number = *s;
+    } else if (verb == "tap" || verb == "press" || verb == "move") {
+        const auto x = argCount(2) ? ParseReal(args[0]) : std::nullopt;
+        const auto y = argCount(2) ? ParseReal(args[1]) : std::nullopt;
+        if (!x || !y)
+            return verb + " needs X and Y in pixels";
+        if (std::fabs(*x) > ScriptLimits::MaxCoordinate ||
+            std::fabs(*y) > ScriptLimits::MaxCoordinate)
+            return verb + " needs X and Y within " + Whole(ScriptLimits::MaxCoordinate) + " pixels";
+        command.X = *x;
+        command.Y = *y;
+    } else if (verb == "release") {
+        if (!argCount(0))
+            return "release takes no arguments";
+    } else if (verb == "tap-ui") {
+        if (!argCount(1))
+            return "tap-ui needs the name of a UI element";
+    } else if (verb == "until") {
+        // until COND [and COND ...] TIMEOUT
+        if (args.size() < 3)
+            return std::string("until needs ") + kConditionForms + " and a timeout";
+        std::size_t at = 0;
+        const std::vector<std::string> conditionWords(args.begin(), args.end() - 1);
+        if (std::string error = ParseConditions(conditionWords, at, command.Conditions);
+            !error.empty()) {
+            return error == "panel needs 'open' or 'closed'" ? "until " + error : error;
+        }
+        if (at != conditionWords.size())
+            return "until: '" + conditionWords[at] + "' is neither 'and' nor the timeout";
+        const auto timeout = ParseReal(args.back());
+        if (!timeout || *timeout <= 0)
+            return "until needs a positive timeout in seconds";
+        if (*timeout > ScriptLimits::MaxSeconds)
+            return "until needs a timeout of at most " + Whole(ScriptLimits::MaxSeconds) +
+                   " seconds";
+        command.Number = *timeout;
+    } else if (verb == "if" || verb == "when") {
+        // if COND [and COND ...] COMMAND   |   when COND [and COND ...] COMMAND   |   when clear
+        if (nested)
+            return verb + " cannot hold another 'if' or 'when'";
+        if (verb == "when" && argCount(1) && args[0] == "clear")
+            return {};
+        std::size_t at = 0;
+        if (std::string error = ParseConditions(args, at, command.Conditions); !error.empty())
+            return verb + ": " + error;
+        if (at >= args.size())
+            return verb + " needs a command after its condition";
+        auto then = std::make_shared<ScriptCommand>();
+        then->Line = command.Line;
+        then->Verb = args[at];
+        then->Args.assign(args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
+        if (std::string error = ParseCommand(*then, true); !error.empty())
+            return error;
+        command.Then = std::move(then);
+    } else if (verb == "autopilot") {
+        if (!argCount(1) || (args[0] != "on" && args[0] != "off"))
+            return "autopilot needs 'on' or 'off'";
+    } else if (verb == "clock") {
+        const auto seconds = argCount(1) ? ParseDuration(args[0]) : std::nullopt;
+        if (!seconds)
+            return "clock needs a duration such as +30h, +90m or +45s";
+        if (*seconds > ScriptLimits::MaxClockSeconds)
+            return "clock moves at most 100 years";
+        command.ClockSeconds = *seconds;
+    } else if (verb == "ads") {
+        const bool fill = argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
+        const bool outcome = argCount(2) && args[0] == "outcome" &&
+                             (args[1] == "complete" || args[1] == "close" || args[1] == "fail");
+        if (!fill && !outcome)
+            return "ads needs 'fill on|off' or 'outcome complete|close|fail'";
+    } else if (verb == "dump") {
+        if (!argCount(1))
+            return "dump needs a file name";
+    } else if (verb == "debug") {
+        if (args.empty())
+            return "debug needs the name of a debug console action";
+    } else if (verb == "debug-set") {
+        if (args.size() < 2)
+            return "debug-set needs the name of a debug console property and a value";
+    } else {
+        return "unknown command '" + verb + "'";
+    }
+    return {};
+}
+
+}  // namespace
+
 ParsedScript ParseScript(const std::string& text) {
     ParsedScript result;
     std::istringstream lines(text);
@@ -81,100 +231,9 @@ ParsedScript ParseScript(const std::string& text) {
             continue;
         for (std::string word; words >> word;)
             command.Args.push_back(word);
-        const auto& args = command.Args;
-        const std::string& verb = command.Verb;
-        auto fail = [&](const std::string& message) {
-            result.Error = Fail(lineNumber, message);
+        if (std::string error = ParseCommand(command, false); !error.empty()) {
+            result.Error = Fail(lineNumber, error);
             return result;
-        };
-        auto argCount = [&](std::size_t n) { return args.size() == n; };
-
-        if (verb == "frames") {
-            const auto n = argCount(1) ? ParseReal(args[0]) : std::nullopt;
-            if (!n || *n != std::floor(*n))
-                return fail("frames needs a whole number");
-            if (*n < 0 || *n > ScriptLimits::MaxFrames)
-                return fail("frames needs a whole number from 0 to " +
-                            Whole(ScriptLimits::MaxFrames));
-            command.Number = *n;
-        } else if (verb == "seconds") {
-            const auto s = argCount(1) ? ParseReal(args[0]) : std::nullopt;
-            if (!s || *s < 0)
-                return fail("seconds needs a non-negative number of seconds");
-            if (*s > ScriptLimits::MaxSeconds)
-                return fail("seconds needs at most " + Whole(ScriptLimits::MaxSeconds) +
-                            " seconds");
-            command.Number = *s;
-        } else if (verb == "tap" || verb == "press" || verb == "move") {
-            const auto x = argCount(2) ? ParseReal(args[0]) : std::nullopt;
-            const auto y = argCount(2) ? ParseReal(args[1]) : std::nullopt;
-            if (!x || !y)
-                return fail(verb + " needs X and Y in pixels");
-            if (std::fabs(*x) > ScriptLimits::MaxCoordinate ||
-                std::fabs(*y) > ScriptLimits::MaxCoordinate)
-                return fail(verb + " needs X and Y within " + Whole(ScriptLimits::MaxCoordinate) +
-                            " pixels");
-            command.X = *x;
-            command.Y = *y;
-        } else if (verb == "release") {
-            if (!argCount(0))
-                return fail("release takes no arguments");
-        } else if (verb == "tap-ui") {
-            if (!argCount(1))
-                return fail("tap-ui needs the name of a UI element");
-        } else if (verb == "until") {
-            // until state NAME T | scene NAME T | panel TYPE open|closed T
-            const bool panel = !args.empty() && args[0] == "panel";
-            const std::size_t expected = panel ? 4 : 3;
-            if (args.size() != expected ||
-                (args[0] != "state" && args[0] != "scene" && args[0] != "panel")) {
-                return fail(
-                    "until needs 'state NAME', 'scene NAME' or 'panel TYPE open|closed' and a "
-                    "timeout");
-            }
-            if (panel && args[2] != "open" && args[2] != "closed") {
-                return fail("until panel needs 'open' or 'closed'");
-            }
-            if (args[0] == "state" && args[1] != "MenuState" && args[1] != "GameState" &&
-                args[1] != "EndState") {
-                return fail("unknown state '" + args[1] + "'");
-            }
-            const auto timeout = ParseReal(args.back());
-            if (!timeout || *timeout <= 0)
-                return fail("until needs a positive timeout in seconds");
-            if (*timeout > ScriptLimits::MaxSeconds)
-                return fail("until needs a timeout of at most " + Whole(ScriptLimits::MaxSeconds) +
-                            " seconds");
-            command.Number = *timeout;
-        } else if (verb == "autopilot") {
-            if (!argCount(1) || (args[0] != "on" && args[0] != "off")) {
-                return fail("autopilot needs 'on' or 'off'");
-            }
-        } else if (verb == "clock") {
-            const auto seconds = argCount(1) ? ParseDuration(args[0]) : std::nullopt;
-            if (!seconds)
-                return fail("clock needs a duration such as +30h, +90m or +45s");
-            if (*seconds > ScriptLimits::MaxClockSeconds)
-                return fail("clock moves at most 100 years");
-            command.ClockSeconds = *seconds;
-        } else if (verb == "ads") {
-            const bool fill =
-                argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
-            const bool outcome = argCount(2) && args[0] == "outcome" &&
-                                 (args[1] == "complete" || args[1] == "close" || args[1] == "fail");
-            if (!fill && !outcome)
-                return fail("ads needs 'fill on|off' or 'outcome complete|close|fail'");
-        } else if (verb == "dump") {
-            if (!argCount(1))
-                return fail("dump needs a file name");
-        } else if (verb == "debug") {
-            if (args.empty())
-                return fail("debug needs the name of a debug console action");
-        } else if (verb == "debug-set") {
-            if (args.size() < 2)
-                return fail("debug-set needs the name of a debug console property and a value");
-        } else {
-            return fail("unknown command '" + verb + "'");
         }
         result.Commands.push_back(std::move(command));
     }

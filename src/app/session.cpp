@@ -137,20 +137,56 @@ FrameTask<int> Session::Play() {
     co_return status;
 }
 
-bool Session::Condition(const ScriptCommand& command) const {
-    const auto& kind = command.Args[0];
-    const auto& name = command.Args[1];
-    if (kind == "scene")
-        return SceneManager::ActiveSceneName() == name;
-    if (kind == "state") {
+bool Session::Holds(const ScriptCondition& condition) const {
+    if (condition.Kind == "scene")
+        return SceneManager::ActiveSceneName() == condition.Name;
+    if (condition.Kind == "state") {
         const auto state =
             introspection_.CurrentState ? introspection_.CurrentState() : std::nullopt;
-        return state && *state == name;
+        return state && *state == condition.Name;
+    }
+    if (condition.Kind == "ui") {
+        const auto centre = introspection_.UiElementCentre
+                                ? introspection_.UiElementCentre(condition.Name)
+                                : EventSystem::ElementCenter(condition.Name);
+        return centre.has_value();
     }
     // panel TYPE open|closed
     const auto panels = OrNull(introspection_.Panels);
-    const bool open = panels.is_object() && panels.contains(name) && panels[name].get<bool>();
-    return (command.Args[2] == "open") == open;
+    const bool open =
+        panels.is_object() && panels.contains(condition.Name) && panels[condition.Name].get<bool>();
+    return condition.Open == open;
+}
+
+bool Session::Holds(const ScriptCommand& command) const {
+    for (const ScriptCondition& condition : command.Conditions) {
+        if (Holds(condition) == condition.Negated)
+            return false;
+    }
+    return true;
+}
+
+FrameTask<bool> Session::ApplyRules(std::string& error) {
+    if (applyingRules_)
+        co_return true;
+    applyingRules_ = true;
+    // A rule's command cannot change the rules: 'if' and 'when' do not nest.
+    for (std::size_t i = 0; i < rules_.size(); ++i) {
+        const bool holds = Holds(rules_[i].Command);
+        const bool rising = holds && !rules_[i].Held;
+        rules_[i].Held = holds;
+        if (!rising)
+            continue;
+        const ScriptCommand then = *rules_[i].Command.Then;
+        if (!co_await Execute(then, error)) {
+            error =
+                "(the 'when' rule of line " + std::to_string(rules_[i].Command.Line) + ") " + error;
+            applyingRules_ = false;
+            co_return false;
+        }
+    }
+    applyingRules_ = false;
+    co_return true;
 }
 
 FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& error) {
@@ -168,6 +204,8 @@ FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& erro
     if (verb == "frames") {
         const auto count = static_cast<long long>(command.Number);
         for (long long i = 0; i < count && !engine_.QuitRequested(); ++i) {
+            if (!co_await ApplyRules(error))
+                co_return false;
             co_await Frame();
         }
     } else if (verb == "seconds") {
@@ -175,6 +213,8 @@ FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& erro
         for (long long frames = 0; backend_.RealTime() < end && !engine_.QuitRequested();
              ++frames) {
             if (tooManyFrames(frames))
+                co_return false;
+            if (!co_await ApplyRules(error))
                 co_return false;
             co_await Frame();
         }
@@ -210,18 +250,30 @@ FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& erro
         co_await Frame();
     } else if (verb == "until") {
         const double deadline = backend_.RealTime() + command.Number;
-        for (long long frames = 0; !Condition(command); ++frames) {
+        for (long long frames = 0;; ++frames) {
             if (tooManyFrames(frames))
                 co_return false;
+            if (!co_await ApplyRules(error))
+                co_return false;
+            if (Holds(command))
+                break;
             if (backend_.RealTime() >= deadline || engine_.QuitRequested()) {
-                std::string what = command.Args[0] + " " + command.Args[1];
-                if (command.Args[0] == "panel")
-                    what += " " + command.Args[2];
+                std::string what;
+                for (std::size_t i = 0; i + 1 < command.Args.size(); ++i)
+                    what += (i ? " " : "") + command.Args[i];
                 error = "timed out after " + command.Args.back() + " s waiting for " + what;
                 co_return false;
             }
             co_await Frame();
         }
+    } else if (verb == "if") {
+        if (Holds(command))
+            co_return co_await Execute(*command.Then, error);
+    } else if (verb == "when") {
+        if (command.Then)
+            rules_.push_back({command, false});
+        else
+            rules_.clear();
     } else if (verb == "autopilot") {
         autopilot_.SetEnabled(command.Args[0] == "on");
     } else if (verb == "clock") {

@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +36,12 @@ public:
 
 private:
     FrameTask<bool> Execute(const ScriptCommand& command, std::string& error);
-    bool Condition(const ScriptCommand& command) const;
+    // Whether one condition holds now; whether all of a command's conditions hold.
+    bool Holds(const ScriptCondition& condition) const;
+    bool Holds(const ScriptCommand& command) const;
+    // Runs the command of each 'when' rule whose conditions have come to hold since the last
+    // look (checked before every frame that frames, seconds and until advance).
+    FrameTask<bool> ApplyRules(std::string& error);
     // Runs one frame, then hands control back to the driver of the run.
     std::suspend_always Frame();
     bool WriteDump(const std::string& path, std::string& error) const;
@@ -46,4 +52,10 @@ private:
     FrameDriver& backend_;
     Autopilot autopilot_{backend_};
     std::deque<ScriptCommand> live_;  // commands given while the game runs
+    struct Rule {
+        ScriptCommand Command;  // 'when' with its conditions and command
+        bool Held = false;      // the conditions held at the last look
+    };
+    std::vector<Rule> rules_;
+    bool applyingRules_ = false;  // a rule's command runs: rules are not looked at meanwhile
 };

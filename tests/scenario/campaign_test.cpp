@@ -1,6 +1,8 @@
 // The whole level table played in a row from a fresh install, through the real screens: tap to
 // start in the menu, the bot flies the level, the win screen pays and its next button loads the
-// next world. Every level of the table is won; the game time of each is reported.
+// next world. The screens that come up only now and then (the unlock offer, the lose screen) are
+// answered by the script's 'when' rules, as a player answers them when they appear. Each level's
+// game time is reported, and how many levels were won at the first try.
 
 #include <fstream>
 #include <iostream>
@@ -12,54 +14,81 @@
 
 namespace {
 
-struct Entry {
-    std::string map;
-};
-
-// The shipped level table, in play order.
-std::vector<Entry> ShippedTable() {
+// The shipped level table, in play order: each level's map.
+std::vector<std::string> ShippedMaps() {
     std::ifstream in(std::filesystem::path(BEELINE_SOURCE_DIR) / "assets" / "data" / "levels.json");
     const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
-    std::vector<Entry> entries;
+    std::vector<std::string> maps;
     if (table.is_discarded())
-        return entries;
+        return maps;
     for (const auto& level : table.at("root").at("components").at(0).at("Levels"))
-        entries.push_back({level.at("Map").get<std::string>()});
-    return entries;
+        maps.push_back(level.at("Map").get<std::string>());
+    return maps;
 }
 
-class Campaign : public ProgramTest {
+// What the player does whenever a screen comes up, looked at before every frame of the run: one
+// rule a line, "CONDITION [and CONDITION ...] COMMAND". A new screen that may come up between
+// levels gets its line here.
+const std::vector<std::string> kScreenRules = {
+    // The level's menu: a tap on the scene starts it.
+    "when state MenuState tap 540 960",
+    // The unlock offer after some wins: declined once its close button shows.
+    "when panel UIPanelUnlock open and ui CloseButton tap-ui CloseButton",
+    // A lost level is played again.
+    "when panel UIPanelLose open and ui RestartButton tap-ui RestartButton",
+};
+
+struct CampaignCase {
+    int Seed;
+    std::size_t FirstTryWins;  // the least number of levels won at the first try
+};
+
+class Campaign : public ProgramTest, public ::testing::WithParamInterface<CampaignCase> {
 protected:
-    // Plays every level of the table in a row with the bot; a dump after each win.
+    // Plays every level of the table in a row with the bot; a dump at each win.
     ProgramRun PlayAll(std::size_t levels, int seed) {
         std::ostringstream script;
+        for (const std::string& rule : kScreenRules)
+            script << rule << "\n";
+        script << "autopilot on\n";
         for (std::size_t i = 0; i < levels; ++i) {
-            script << "until state MenuState 20\nframes 2\ntap 540 960\nautopilot on\n"
-                   << "until panel UIPanelWin open 180\n"
-                   << "dump " << Path("won_" + std::to_string(i) + ".json") << "\n"
-                   << "seconds 6\ntap-ui NextButton\n";
+            script << "until panel UIPanelWin open 400\n"
+                   << "dump " << Path("won_" + std::to_string(i) + ".json")
+                   << "\n"
+                   // (an interstitial ad may cover the win screen for a while)
+                   << "until ui NextButton and not ui AdCloseButton 30\n";
+            // After the last level the table starts again: its menu is kept as it opens.
+            if (i + 1 == levels)
+                script << "when clear\n";
+            script << "tap-ui NextButton\nuntil panel UIPanelWin closed 30\n";
         }
-        script << "until state MenuState 20\n";
+        script << "until state MenuState 30\n";
         return RunScript(script.str(),
                          {"--seed", std::to_string(seed), "--dump-state", Path("final.json")});
     }
+
+    // The attempts at the level numbered `level` (from 1), from the progression events logged
+    // at each level's end (whose stage counts the levels from 0).
+    static int Attempts(const nlohmann::json& dump, std::size_t level) {
+        return LogCount(
+            dump, "[Product analytics] progression complete game " + std::to_string(level - 1));
+    }
 };
 
-// Off for now: the win screen hands a full unlock bar over to the unlock offer on some wins, and a
-// script cannot yet close a screen only when it is open; this run stops at the first offer.
-TEST_F(Campaign, DISABLED_TheBotWinsEveryLevelOfTheTableInARow) {
-    const std::vector<Entry> table = ShippedTable();
-    ASSERT_EQ(table.size(), 30u);
-    const ProgramRun run = PlayAll(table.size(), 1);
+TEST_P(Campaign, TheBotWinsTheLevelTableInARow) {
+    const CampaignCase& c = GetParam();
+    const std::vector<std::string> maps = ShippedMaps();
+    ASSERT_EQ(maps.size(), 30u);
+    const ProgramRun run = PlayAll(maps.size(), c.Seed);
     EXPECT_EQ(run.Status, 0) << run.Errors;
 
     double before = 0, slowest = 0;
     std::size_t slowestLevel = 0, won = 0;
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t i = 0; i < maps.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
         const nlohmann::json dump = Dump("won_" + std::to_string(i) + ".json");
         ASSERT_TRUE(dump.is_object()) << "level " << i + 1 << " was not won";
-        EXPECT_EQ(dump.at("scene"), table[i].map);
+        EXPECT_EQ(dump.at("scene"), maps[i]);
         const nlohmann::json& game = dump.at("game");
         EXPECT_EQ(game.at("EliminatedTargetsCount"), game.at("AllTargetsCount"));
         EXPECT_EQ(dump.at("save").at("Level"), static_cast<int>(i) + 1);
@@ -69,16 +98,39 @@ TEST_F(Campaign, DISABLED_TheBotWinsEveryLevelOfTheTableInARow) {
             slowestLevel = i + 1;
         }
         before = time;
-        ++won;
     }
-    EXPECT_EQ(won, table.size());
-    // After the last level the table starts again, one pass further on.
     const nlohmann::json final = Dump("final.json");
     ASSERT_TRUE(final.is_object());
-    EXPECT_EQ(final.at("scene"), table.front().map);
+    std::string lost;
+    for (std::size_t level = 1; level <= maps.size(); ++level) {
+        const int attempts = Attempts(final, level);
+        EXPECT_GE(attempts, 1) << "level " << level << " was never played to its end";
+        if (attempts == 1)
+            ++won;
+        else
+            lost += " " + std::to_string(level) + " (" + std::to_string(attempts) + " tries)";
+    }
+    EXPECT_GE(won, c.FirstTryWins) << "lost at the first try:" << lost;
+    // After the last level the table starts again, one pass further on.
+    EXPECT_EQ(final.at("scene"), maps.front());
     EXPECT_EQ(final.at("save").at("Loops"), 1);
-    std::cout << "won " << won << " of " << table.size() << " levels in " << before
-              << " s; the slowest was level " << slowestLevel << " (" << slowest << " s)\n";
+    std::cout << "seed " << c.Seed << ": won " << won << " of " << maps.size()
+              << " levels at the first try" << (lost.empty() ? "" : "; lost" + lost) << "; "
+              << before << " s of game time; the slowest was level " << slowestLevel << " ("
+              << slowest << " s from the win before, its screens, ads and loading included)\n";
 }
+
+std::string SeedName(const ::testing::TestParamInfo<CampaignCase>& info) {
+    return "Seed" + std::to_string(info.param.Seed);
+}
+
+// Seed 1 wins every level at the first try.
+INSTANTIATE_TEST_SUITE_P(Seeds, Campaign, ::testing::Values(CampaignCase{1, 30}), SeedName);
+// Other seeds may lose one. Each run takes as long as the one above (some four minutes in the
+// sanitizer build), so they run on demand: --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(DISABLED_MoreSeeds, Campaign,
+                         ::testing::Values(CampaignCase{2, 29}, CampaignCase{3, 29},
+                                           CampaignCase{4, 29}),
+                         SeedName);
 
 }  // namespace

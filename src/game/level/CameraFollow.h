@@ -6,7 +6,9 @@
 //   chasing (from the scene's start) -> kill cam (0.125 s of game time after the final blow; never
 //   cleared within the level) -> frozen (the component disabled by CameraStop)
 //
-// During the kill cam the bee is ignored entirely: Refresh() is not called.
+// During the kill cam the bee is ignored entirely: Refresh() is not called. In both, the camera
+// is kept out of solid colliders: when its near plane would cut into one, the arm comes nearer
+// to Target until it does not.
 
 #include "platform/fields.h"
 #include "platform/math.h"
@@ -30,10 +32,19 @@ public:
     static constexpr int KillCamBody = 2;
     // Game time from the final blow to the kill cam.
     static constexpr float KillCamDelay = 0.125f;
+    // The most the chasing arm's rotation lags behind Target's, in degrees: within it the bee
+    // stays in the picture of the level's camera however fast it is turned.
+    static constexpr float MaxLagDegrees = 20;
+    // A camera whose near plane cuts into a solid collider moves toward Target in steps of
+    // ClearStep units until it is clear, but never nearer than ClosestToTarget beyond its near
+    // plane.
+    static constexpr float ClearStep = 0.1f;
+    static constexpr float ClosestToTarget = 0.5f;
 
     void Fields(FieldVisitor& f) override;
 
-    // The chase step: toward Offset behind Target, turning toward Target's rotation.
+    // The chase step: toward Offset behind Target, turning toward Target's rotation (at most
+    // MaxLagDegrees behind it).
     void Refresh();
     // Waits KillCamDelay seconds of game time, then follows the current target's body. Started on
     // the arm by the bee's final sting and by an explosion that ends the level.
@@ -49,4 +60,8 @@ protected:
 private:
     // One physics step of the kill cam: keep KillOffset from the body, look at it.
     void KillCamStep();
+    // Moves the arm toward Target when the camera's near plane cuts into a solid collider (a
+    // wall, scenery, a body), to the nearest place on the way where it does not.
+    void KeepCameraClear();
+    bool CameraBlockedAt(Vector3 position) const;
 };

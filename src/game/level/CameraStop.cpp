@@ -3,6 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/Target.h"
+#include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/physics.h"
 
@@ -21,6 +22,18 @@ void CameraStop::OnTriggerEntered(Collider& col) {
         return;
     StartRoutine(PlaySplash(col.GetTransform().Position()));
     arm->SetEnabled(false);
+    stopped_ = arm;
+}
+
+void CameraStop::OnFixedUpdate() {
+    CameraFollow* arm = stopped_.Get();
+    if (!arm)
+        return;
+    if (arm->Enabled() || !arm->Camera || !arm->Target) {
+        stopped_ = nullptr;
+        return;
+    }
+    arm->Camera->GetTransform().LookAt(arm->Target->Position(), Vec3::Up);
 }
 
 Routine CameraStop::PlaySplash(Vector3 pos) {

@@ -1,7 +1,8 @@
 #pragma once
 // A trigger volume of the level's camera set-up. When a person's body enters it during the kill
 // cam, the camera arm stops (the picture freezes on the person) and a splash plays at the person.
-// Outside the kill cam a contact does nothing.
+// Outside the kill cam a contact does nothing. The stopped arm's camera still turns to the body
+// it followed, so that a body that rolls on after landing stays in the picture.
 
 #include "platform/fields.h"
 #include "platform/math.h"
@@ -9,6 +10,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 
+class CameraFollow;
 class ParticleSystem;
 
 class CameraStop : public Component {
@@ -26,4 +28,8 @@ public:
 
 protected:
     void OnTriggerEntered(Collider& col) override;
+    void OnFixedUpdate() override;
+
+private:
+    Ref<CameraFollow> stopped_;  // the arm this volume stopped, while it stays stopped
 };

@@ -60,6 +60,24 @@ TEST(Script, ReportsTheLineOfTheFirstBadCommand) {
         {"debug", "script:1: debug needs the name of a debug console action"},
         {"debug-set Level",
          "script:1: debug-set needs the name of a debug console property and a value"},
+        {"until ui NextButton and 3",
+         "script:1: a condition needs 'state NAME', 'scene NAME', "
+         "'panel TYPE open|closed' or 'ui NAME' (each may follow "
+         "'not')"},
+        {"until ui NextButton soon 3", "script:1: until: 'soon' is neither 'and' nor the timeout"},
+        {"until weather rain 3",
+         "script:1: unknown condition 'weather' ('state NAME', 'scene "
+         "NAME', 'panel TYPE open|closed' or 'ui NAME' (each may follow "
+         "'not'))"},
+        {"if panel UIPanelUnlock", "script:1: if: panel needs 'open' or 'closed'"},
+        {"if state Flying tap 1 2", "script:1: if: unknown state 'Flying'"},
+        {"when ui CloseButton", "script:1: when needs a command after its condition"},
+        {"when ui CloseButton tap 1", "script:1: tap needs X and Y in pixels"},
+        {"when ui CloseButton jump", "script:1: unknown command 'jump'"},
+        {"when ui A if ui B tap 1 2", "script:1: if cannot hold another 'if' or 'when'"},
+        {"if not",
+         "script:1: if: 'not' needs a condition: 'state NAME', 'scene NAME', 'panel "
+         "TYPE open|closed' or 'ui NAME' (each may follow 'not')"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseScript(c.text).Error, c.error) << c.text;
@@ -73,6 +91,43 @@ TEST(Script, AdsCommandsTakeTheirSettings) {
     EXPECT_EQ(script.Commands[0].Verb, "ads");
     EXPECT_EQ(script.Commands[0].Args, (std::vector<std::string>{"fill", "off"}));
     EXPECT_EQ(script.Commands[2].Args, (std::vector<std::string>{"outcome", "fail"}));
+}
+
+TEST(Script, ConditionsJoinWithAndAndRulesCarryTheirCommand) {
+    const auto script = ParseScript(
+        "until ui NextButton and not ui AdCloseButton 30\n"
+        "when panel UIPanelUnlock open and ui CloseButton tap-ui CloseButton\n"
+        "if not state GameState tap 540 960\n"
+        "when clear\n");
+    ASSERT_EQ(script.Error, "");
+    ASSERT_EQ(script.Commands.size(), 4u);
+
+    const ScriptCommand& until = script.Commands[0];
+    EXPECT_EQ(until.Number, 30);
+    ASSERT_EQ(until.Conditions.size(), 2u);
+    EXPECT_EQ(until.Conditions[0].Kind, "ui");
+    EXPECT_EQ(until.Conditions[0].Name, "NextButton");
+    EXPECT_FALSE(until.Conditions[0].Negated);
+    EXPECT_EQ(until.Conditions[1].Name, "AdCloseButton");
+    EXPECT_TRUE(until.Conditions[1].Negated);
+
+    const ScriptCommand& rule = script.Commands[1];
+    ASSERT_EQ(rule.Conditions.size(), 2u);
+    EXPECT_EQ(rule.Conditions[0].Kind, "panel");
+    EXPECT_EQ(rule.Conditions[0].Name, "UIPanelUnlock");
+    EXPECT_TRUE(rule.Conditions[0].Open);
+    ASSERT_TRUE(rule.Then);
+    EXPECT_EQ(rule.Then->Verb, "tap-ui");
+    EXPECT_EQ(rule.Then->Args, (std::vector<std::string>{"CloseButton"}));
+    EXPECT_EQ(rule.Then->Line, 2);
+
+    const ScriptCommand& test = script.Commands[2];
+    ASSERT_TRUE(test.Then);
+    EXPECT_TRUE(test.Conditions[0].Negated);
+    EXPECT_EQ(test.Then->X, 540);
+    EXPECT_EQ(test.Then->Y, 960);
+
+    EXPECT_FALSE(script.Commands[3].Then) << "'when clear' holds no rule";
 }
 
 TEST(Script, Durations) {

@@ -168,6 +168,46 @@ TEST_F(SessionTest, DebugCommandsReachTheConsoleByName) {
     DebugConsole::Reset();
 }
 
+TEST_F(SessionTest, IfRunsItsCommandOnlyWhileItsConditionsHold) {
+    Counter counter;
+    DebugConsole::AddOptionContainer(counter);
+    EXPECT_EQ(Run("if scene Tiny debug Press\n"
+                  "if scene Elsewhere debug Press\n"
+                  "if scene Tiny and not scene Elsewhere debug Press\n"
+                  "if scene Tiny and ui PlayButton debug Press\n"),
+              0);
+    EXPECT_EQ(counter.Presses, 2);
+    EXPECT_EQ(Dump()["frame"], 1) << "if advances no frame";
+    DebugConsole::Reset();
+}
+
+TEST_F(SessionTest, WhenRulesRunOnceEachTimeTheirConditionsComeToHoldDuringWaits) {
+    Counter counter;
+    DebugConsole::AddOptionContainer(counter);
+    // The scene holds from the start: the rule runs at the first wait, once however long the
+    // waits last; a rule that never holds never runs; a cleared rule runs no more.
+    EXPECT_EQ(Run("when scene Tiny debug Press\n"
+                  "when scene Elsewhere debug Press\n"
+                  "debug-set Step 2\n"
+                  "frames 5\nseconds 0.5\nuntil scene Tiny 1\n"
+                  "when clear\n"
+                  "when not scene Tiny debug Press\n"
+                  "frames 3\n"),
+              0);
+    EXPECT_EQ(counter.Presses, 2);
+    EXPECT_EQ(Dump()["frame"], 1 + 5 + 25 + 3) << "rules advance no frame of their own";
+
+    // A rule's failing command ends the run like any script error, and names the rule's line.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run("frames 1\nwhen scene Tiny tap-ui PlayButton\nframes 3\n"), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("script:3: (the 'when' rule of line 2) no active UI element named "
+                       "'PlayButton'"),
+              std::string::npos)
+        << err;
+    DebugConsole::Reset();
+}
+
 TEST_F(SessionTest, TapOnNothingNamedIsAnError) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Run("tap-ui PlayButton\n"), 1);

@@ -46,6 +46,41 @@ TEST_F(CameraFollowTest, TheArmSettlesBehindAndBelowTheBeeAndTurnsWithIt) {
     EXPECT_FALSE(arm_->InKillCam);
 }
 
+TEST_F(CameraFollowTest, AFlickOfTheBeeTurnsTheArmWithinTwentyDegreesOfItAndKeepsItInThePicture) {
+    LoadForest(Vector3(0, 1.5f, 0), {PersonAt("Far", Vector3(8, 0, 40))});
+    Transform& bee = bee_->GetTransform();
+    Frames(120);
+    for (const float yaw : {90.0f, -60.0f, 150.0f}) {
+        bee.SetRotation(Quat::Euler(0, yaw, 0));
+        Frames();
+        EXPECT_LE(Quat::Angle(arm_->GetTransform().Rotation(), bee.Rotation()), 20.01f) << yaw;
+        const Vector3 seen = camera_->WorldToViewportPoint(bee.Position());
+        EXPECT_GT(seen.z, camera_->NearClipPlane) << yaw;
+        EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1)
+            << yaw << ": " << seen.x << ", " << seen.y;
+    }
+    // Then the smoothing catches up as before.
+    Frames(120);
+    EXPECT_LT(Quat::Angle(arm_->GetTransform().Rotation(), bee.Rotation()), 0.5f);
+}
+
+TEST_F(CameraFollowTest, ACameraThatWouldCutIntoAWallComesNearerToTheBeeInFrontOfIt) {
+    // A wall right where the camera rests behind the waiting bee.
+    LoadForest(Vector3(0, 1.5f, 0), {PersonAt("Far", Vector3(8, 0, 40)),
+                                     R"({"name": "Wall", "position": [0, 2, -3],
+                    "components": [{"type": "BoxCollider", "Size": [6, 6, 0.4]}]})"});
+    Frames(120);
+    const Vector3 eye = camera_->GetTransform().Position();
+    EXPECT_GT(eye.z, -3 + 0.2f + camera_->NearClipPlane - 1e-3f) << "in front of the wall";
+    for (Collider* near : Physics::OverlapSphere(eye, camera_->NearClipPlane, Physics::AllLayers,
+                                                 QueryTriggerInteraction::Ignore)) {
+        EXPECT_TRUE(near->GetTransform().IsChildOf(bee_->GetTransform()))
+            << "the camera cuts into " << near->GetGameObject().Name();
+    }
+    EXPECT_LT(LookError(bee_->GetTransform().Position()), 15.0f) << "still looking at the bee";
+    EXPECT_GT(Vec3::Distance(eye, bee_->GetTransform().Position()), 0.5f);
+}
+
 TEST_F(CameraFollowTest, TheKillCamStartsAnEighthOfAGameSecondAfterTheFinalBlowOnTheThirdBody) {
     LoadForest(Vector3(0, 1.5f, 0), {PersonAt("Only", Vector3(0, 0, 3))});
     Target* only = Person("Only");
@@ -192,6 +227,21 @@ TEST_F(CameraStopTest, APersonEnteringDuringTheKillCamFreezesTheArmAndSplashes) 
     // Half a second of game time (the drop took a few frames of it already).
     EXPECT_NEAR(Time::TimeSinceStart() - splashed, 0.5f, 0.06f);
     EXPECT_EQ(arm_->GetTransform().Position(), frozen);
+}
+
+TEST_F(CameraStopTest, TheStoppedCameraStillTurnsToTheBodyItFollowed) {
+    Target* floating = Person("Floating");
+    Transform& body = floating->RigidBodies[2]->GetTransform();
+    arm_->InKillCam = true;
+    arm_->Target = &body;
+    DropFloatingPerson();
+    ASSERT_FALSE(arm_->Enabled());
+    const Vector3 frozen = arm_->GetTransform().Position();
+    // The body rolls on after landing, far to the side: the arm stays, the camera turns.
+    floating->GetTransform().SetPosition(Vector3(-14, 0, 34));
+    Frames(3);
+    EXPECT_EQ(arm_->GetTransform().Position(), frozen);
+    EXPECT_LT(LookError(body.Position()), 0.5f);
 }
 
 }  // namespace

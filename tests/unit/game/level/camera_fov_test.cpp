@@ -1,5 +1,5 @@
 // The main camera's field of view: widened on screens narrower than 9:16 so that the horizontal
-// view stays the one of 9:16, left at 30 degrees on 9:16 and wider screens, and set only once.
+// view stays the one of 9:16, left as it is on 9:16 and wider screens, and set only once.
 
 #include <vector>
 
@@ -59,11 +59,17 @@ TEST_F(PerfectFovTest, TheShippedMainCameraIsSetOnceWhenFirstEnabled) {
     engine_->SetScreenSize(1080, 2340);
     LoadForest(Vector3(0, 1.5f, 0), {PersonAt("Far", Vector3(8, 0, 40))});
     Frames();
-    EXPECT_NEAR(camera_->FieldOfView, 36.17f, 0.01f);
+    // The level camera is set for 50 degrees of height on 9:16 (some 29.4 across, wide enough
+    // for the bee and the person it stings); the narrower phone keeps those 29 across.
+    PerfectFOV& keeper = *camera_->GetComponent<PerfectFOV>();
+    EXPECT_NEAR(keeper.targetVerticalFieldOfView, 50, 1e-3f);
+    EXPECT_NEAR(keeper.targetHorizontalFieldOfView, 29.39f, 0.01f);
+    EXPECT_NEAR(camera_->FieldOfView, 59.22f, 0.01f);
+    EXPECT_NEAR(camera_->HorizontalFieldOfView(), 29.39f, 0.01f);
     engine_->SetScreenSize(1080, 1920);
-    camera_->GetComponent<PerfectFOV>()->targetVerticalFieldOfView = 50;
+    keeper.targetVerticalFieldOfView = 30;
     Frames(5);
-    EXPECT_NEAR(camera_->FieldOfView, 36.17f, 0.01f) << "later changes have no effect";
+    EXPECT_NEAR(camera_->FieldOfView, 59.22f, 0.01f) << "later changes have no effect";
 }
 
 }  // namespace
