@@ -1,6 +1,7 @@
 #pragma once
 // What the game assumes of its shipped content, checked by booting a real engine over an assets
-// folder: the level table is not empty; every entry's world scene exists and holds an active
+// folder: the boot scene holds GameInit, SplashController and the level table; the level table is
+// not empty; every entry's world scene exists and holds an active
 // "StartingObjects" object, and the game places the entry's content in it; every content template
 // starts with its start marker (child 0, named "StartMarker", no components) and holds only
 // well-formed people (one model child per character type, then a skeleton of at least three bodies
@@ -9,7 +10,9 @@
 // unlock catalogue (data/unlocks.json) and the models agree: every catalogued skin and hive has its
 // model under the bee, every follower, the hive and the preview stage of every level scene, every
 // model but the default one (0) has its record, skin 2 (the first unlock) is there, and every item
-// has its button on the skins screen. Errors the engine logs while loading count as problems too.
+// has its button on the skins screen. Errors the engine logs while loading count as problems too
+// (among them a position, rotation or scale that is not a finite number within the loader's
+// bounds, or a number no float can hold).
 // Used by the validate_levels program and its test.
 
 #include <cstdlib>
@@ -56,6 +59,7 @@ struct Problem {
 inline constexpr const char* TablePath = "data/levels.json";
 inline constexpr const char* BeePath = "prefabs/bee.json";
 inline constexpr const char* HivePath = "prefabs/hive.json";
+inline constexpr const char* BootScene = "Splash";
 inline constexpr const char* UnlocksPath = "data/unlocks.json";
 
 namespace detail {
@@ -66,19 +70,85 @@ public:
     void Add(const std::string& file, const std::string& what) {
         problems_.push_back({file, what});
     }
-    // Every error logged since the last call belongs to `file`.
+    // Every error logged since the last call belongs to `file`, or to the asset file it names
+    // first ("prefabs/levels/level_03.json: object ...": a template loaded on the way).
     void TakeLoggedErrors(const std::string& file) {
         for (const LogEntry& entry : Log::Entries()) {
             if (entry.Level == LogLevel::Error)
-                Add(file, "engine error: " + entry.Text);
+                Add(NamedAsset(entry.Text).value_or(file), "engine error: " + entry.Text);
         }
         Log::Clear();
     }
     std::vector<Problem> Take() { return std::move(problems_); }
 
 private:
+    static std::optional<std::string> NamedAsset(const std::string& text) {
+        const std::size_t end = text.find(".json: ");
+        if (end == std::string::npos || text.find(' ') < end)
+            return std::nullopt;
+        const std::string path = text.substr(0, end + 5);
+        if (!std::filesystem::is_regular_file(std::filesystem::path(Storage::AssetsFolder()) /
+                                              path))
+            return std::nullopt;
+        return path;
+    }
+
     std::vector<Problem> problems_;
 };
+
+// The component types of the objects of a scene or template file, the templates it instantiates
+// included (`hops` bounds how deep templates may contain templates).
+inline void CollectComponentTypes(const nlohmann::json& object, std::set<std::string>& types,
+                                  int hops) {
+    if (!object.is_object())
+        return;
+    if (const auto components = object.find("components");
+        components != object.end() && components->is_array()) {
+        for (const nlohmann::json& component : *components) {
+            if (component.is_object() && component.contains("type") &&
+                component["type"].is_string())
+                types.insert(component["type"].get<std::string>());
+        }
+    }
+    if (const auto prefab = object.find("prefab");
+        prefab != object.end() && prefab->is_string() && hops > 0) {
+        const std::optional<std::string> text = Storage::ReadAsset(prefab->get<std::string>());
+        const nlohmann::json tpl =
+            text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (tpl.is_object() && tpl.contains("root"))
+            CollectComponentTypes(tpl["root"], types, hops - 1);
+    }
+    if (const auto children = object.find("children");
+        children != object.end() && children->is_array()) {
+        for (const nlohmann::json& child : *children)
+            CollectComponentTypes(child, types, hops);
+    }
+}
+
+// The boot scene holds the components that start the game: without GameInit nothing is loaded,
+// without SplashController the splash never gives way to the level, without LevelController no
+// level is known.
+inline void CheckBootScene(Report& report) {
+    const std::string file = std::string("scenes/") + BootScene + ".json";
+    const std::optional<std::string> text = Storage::ReadAsset(file);
+    const nlohmann::json scene =
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
+        report.Add(file, "the boot scene cannot be read");
+        Log::Clear();
+        return;
+    }
+    std::set<std::string> types;
+    for (const nlohmann::json& object : scene["objects"]) {
+        if (object.value("active", true))
+            CollectComponentTypes(object, types, 8);
+    }
+    for (const char* needed : {"GameInit", "SplashController", "LevelController"}) {
+        if (!types.count(needed))
+            report.Add(file, std::string("the boot scene has no active ") + needed);
+    }
+    Log::Clear();
+}
 
 // A fresh start of the static holders the game keeps between engines.
 inline void ResetGameStatics() {
@@ -490,6 +560,7 @@ inline std::vector<Problem> CheckContent(const std::string& assetsFolder) {
         SaveMgr::Load();
         engine.Frame(1.0 / 60.0);
         report.TakeLoggedErrors("(start-up)");
+        detail::CheckBootScene(report);
 
         GameObject* table = LoadTemplate(engine.State(), TablePath);
         const LevelController* catalogue = table ? table->GetComponent<LevelController>() : nullptr;

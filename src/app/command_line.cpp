@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/script.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -90,8 +92,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(text))
                 return result;
             int frames = 0;
-            if (!ParseNumber(text, frames) || frames < 0) {
-                result.Error = "--frames needs a non-negative whole number, not '" + text + "'";
+            if (!ParseNumber(text, frames) || frames < 0 || frames > ScriptLimits::MaxFrames) {
+                result.Error =
+                    "--frames needs a whole number from 0 to 1000000, not '" + text + "'";
                 return result;
             }
             options.Frames = frames;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/storage.h"
+
 namespace {
 
 std::optional<double> ParseReal(const std::string& text) {
@@ -17,6 +19,11 @@ std::optional<double> ParseReal(const std::string& text) {
 
 std::string Fail(int line, const std::string& message) {
     return "script:" + std::to_string(line) + ": " + message;
+}
+
+// A bound as a whole number, for messages.
+std::string Whole(double bound) {
+    return std::to_string(static_cast<long long>(bound));
 }
 
 }  // namespace
@@ -110,19 +117,26 @@ std::string ParseCommand(ScriptCommand& command, bool nested) {
 
     if (verb == "frames") {
         const auto n = argCount(1) ? ParseReal(args[0]) : std::nullopt;
-        if (!n || *n < 0 || *n != std::floor(*n))
+        if (!n || *n != std::floor(*n))
             return "frames needs a whole number";
+        if (*n < 0 || *n > ScriptLimits::MaxFrames)
+            return "frames needs a whole number from 0 to " + Whole(ScriptLimits::MaxFrames);
         command.Number = *n;
     } else if (verb == "seconds") {
         const auto s = argCount(1) ? ParseReal(args[0]) : std::nullopt;
         if (!s || *s < 0)
             return "seconds needs a non-negative number of seconds";
+        if (*s > ScriptLimits::MaxSeconds)
+            return "seconds needs at most " + Whole(ScriptLimits::MaxSeconds) + " seconds";
         command.Number = *s;
     } else if (verb == "tap" || verb == "press" || verb == "move") {
         const auto x = argCount(2) ? ParseReal(args[0]) : std::nullopt;
         const auto y = argCount(2) ? ParseReal(args[1]) : std::nullopt;
         if (!x || !y)
             return verb + " needs X and Y in pixels";
+        if (std::fabs(*x) > ScriptLimits::MaxCoordinate ||
+            std::fabs(*y) > ScriptLimits::MaxCoordinate)
+            return verb + " needs X and Y within " + Whole(ScriptLimits::MaxCoordinate) + " pixels";
         command.X = *x;
         command.Y = *y;
     } else if (verb == "release") {
@@ -146,6 +160,9 @@ std::string ParseCommand(ScriptCommand& command, bool nested) {
         const auto timeout = ParseReal(args.back());
         if (!timeout || *timeout <= 0)
             return "until needs a positive timeout in seconds";
+        if (*timeout > ScriptLimits::MaxSeconds)
+            return "until needs a timeout of at most " + Whole(ScriptLimits::MaxSeconds) +
+                   " seconds";
         command.Number = *timeout;
     } else if (verb == "if" || verb == "when") {
         // if COND [and COND ...] COMMAND   |   when COND [and COND ...] COMMAND   |   when clear
@@ -172,6 +189,8 @@ std::string ParseCommand(ScriptCommand& command, bool nested) {
         const auto seconds = argCount(1) ? ParseDuration(args[0]) : std::nullopt;
         if (!seconds)
             return "clock needs a duration such as +30h, +90m or +45s";
+        if (*seconds > ScriptLimits::MaxClockSeconds)
+            return "clock moves at most 100 years";
         command.ClockSeconds = *seconds;
     } else if (verb == "ads") {
         const bool fill = argCount(2) && args[0] == "fill" && (args[1] == "on" || args[1] == "off");
@@ -219,4 +238,15 @@ ParsedScript ParseScript(const std::string& text) {
         result.Commands.push_back(std::move(command));
     }
     return result;
+}
+
+ParsedScript ReadScript(const std::string& path) {
+    ParsedScript result;
+    std::string error;
+    const auto text = Storage::ReadAllText(path, &error, FileLimits::Script);
+    if (!text) {
+        result.Error = "script:0: cannot read " + path + ": " + error;
+        return result;
+    }
+    return ParseScript(*text);
 }

@@ -80,13 +80,7 @@ bool Session::Command(const std::string& line, std::string& error) {
 FrameTask<int> Session::Play() {
     ParsedScript script;
     if (options_.Script) {
-        const auto text =
-            Storage::ReadAllText(std::filesystem::absolute(*options_.Script).string());
-        if (!text) {
-            std::cerr << "script:0: cannot read " << *options_.Script << "\n";
-            co_return 1;
-        }
-        script = ParseScript(*text);
+        script = ReadScript(std::filesystem::absolute(*options_.Script).string());
         if (!script.Error.empty()) {
             std::cerr << script.Error << "\n";
             co_return 1;
@@ -198,15 +192,28 @@ FrameTask<bool> Session::ApplyRules(std::string& error) {
 FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& error) {
     const std::string& verb = command.Verb;
     const Vector2 at{static_cast<float>(command.X), static_cast<float>(command.Y)};
+    // A wait in seconds runs at most as many frames as the largest frame count, whatever --dt is.
+    const auto tooManyFrames = [&](long long frames) {
+        if (frames <= static_cast<long long>(ScriptLimits::MaxFrames))
+            return false;
+        error = verb + " would run more than " +
+                std::to_string(static_cast<long long>(ScriptLimits::MaxFrames)) +
+                " frames at this frame time";
+        return true;
+    };
     if (verb == "frames") {
-        for (int i = 0; i < static_cast<int>(command.Number) && !engine_.QuitRequested(); ++i) {
+        const auto count = static_cast<long long>(command.Number);
+        for (long long i = 0; i < count && !engine_.QuitRequested(); ++i) {
             if (!co_await ApplyRules(error))
                 co_return false;
             co_await Frame();
         }
     } else if (verb == "seconds") {
         const double end = backend_.RealTime() + command.Number - 1e-9;
-        while (backend_.RealTime() < end && !engine_.QuitRequested()) {
+        for (long long frames = 0; backend_.RealTime() < end && !engine_.QuitRequested();
+             ++frames) {
+            if (tooManyFrames(frames))
+                co_return false;
             if (!co_await ApplyRules(error))
                 co_return false;
             co_await Frame();
@@ -243,7 +250,9 @@ FrameTask<bool> Session::Execute(const ScriptCommand& command, std::string& erro
         co_await Frame();
     } else if (verb == "until") {
         const double deadline = backend_.RealTime() + command.Number;
-        while (true) {
+        for (long long frames = 0;; ++frames) {
+            if (tooManyFrames(frames))
+                co_return false;
             if (!co_await ApplyRules(error))
                 co_return false;
             if (Holds(command))

@@ -4,6 +4,9 @@
 // Every write replaces its file atomically (temporary file in the same folder, flushed to disk,
 // renamed over the old one): a crash or a full disk never leaves a half-written file.
 // Nothing here throws; failures come back as a result with a message for the caller to log.
+// Reading is bounded: only regular files are read (a folder, a pipe or a device is refused at
+// once, without waiting on it), and a file larger than the reader's limit is refused before any of
+// it is read, so no file makes the game allocate its size.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,22 @@ struct StorageResult {
     static StorageResult Failure(std::string error) { return {false, std::move(error)}; }
 };
 
+// The most the game reads of each kind of file: every reader passes its bound, and a file over it
+// is refused like a corrupt one. The margins are wide; the real files are far smaller.
+namespace FileLimits {
+inline constexpr std::size_t SaveRecord = 1u << 20;      // the save file: a few kilobytes of data
+inline constexpr std::size_t JsonRecord = 1u << 20;      // a "*.save" JSON record
+inline constexpr std::size_t StoredSettings = 1u << 20;  // "settings.json"
+inline constexpr std::size_t Asset = 16u << 20;          // a scene, template, art or data asset
+inline constexpr std::size_t Script = 16u << 20;         // an automation script
+inline constexpr std::size_t CacheFile = 64u << 20;      // "cache/*.bin": an atlas, the sounds
+inline constexpr std::size_t AnyFile = 64u << 20;        // any other file (fonts, tools)
+// The deepest nesting of JSON arrays and objects accepted in a file read from the data folder, and
+// in an asset (a scene hierarchy takes two levels per generation).
+inline constexpr int RecordJsonDepth = 32;
+inline constexpr int AssetJsonDepth = 256;
+}  // namespace FileLimits
+
 namespace Storage {
 // The persistent data folder: the override if set, else $XDG_DATA_HOME/beeline, else
 // $HOME/.local/share/beeline. Created on first use (a failure is logged once per folder).
@@ -34,10 +53,17 @@ void SetDataFolder(std::string_view path);
 std::string ResolvePath(std::string_view path);
 
 bool Exists(std::string_view path);  // a file or folder is there
-// The whole file; nullopt if it is missing or unreadable (the reason goes to `error` if given).
-std::optional<std::string> ReadAllText(std::string_view path, std::string* error = nullptr);
+// The whole file; nullopt if it is missing, unreadable, not a regular file or larger than
+// `maxBytes` (the reason goes to `error` if given).
+std::optional<std::string> ReadAllText(std::string_view path, std::string* error = nullptr,
+                                       std::size_t maxBytes = FileLimits::AnyFile);
 std::optional<std::vector<std::uint8_t>> ReadAllBytes(std::string_view path,
-                                                      std::string* error = nullptr);
+                                                      std::string* error = nullptr,
+                                                      std::size_t maxBytes = FileLimits::AnyFile);
+// Whether `text` nests JSON arrays and objects at most `maxDepth` deep (brackets inside strings do
+// not count). Readers check it before parsing, so that no deeply nested file can exhaust the stack
+// of the code that walks or writes the parsed document.
+bool JsonDepthWithin(std::string_view text, int maxDepth);
 // Replace the file atomically with `data`, creating missing parent folders. On failure the old
 // file is unchanged and no temporary file is left.
 StorageResult WriteAllText(std::string_view path, std::string_view text);
@@ -47,6 +73,12 @@ StorageResult WriteAllBytes(std::string_view path, std::span<const std::uint8_t>
 StorageResult AppendAllText(std::string_view path, std::string_view text);
 // Remove a file or an empty folder; removing something already missing is a success.
 StorageResult Delete(std::string_view path);
+// Rename `from` to `to` (a file or a folder, within one file system), replacing a file at `to`.
+StorageResult Move(std::string_view from, std::string_view to);
+// Removes the temporary files that writes interrupted by a crash left in the data folder and its
+// subfolders: those of a process that is gone, and any older than an hour (no write takes that
+// long). Another running instance's write in progress is left alone. Returns the removed paths.
+std::vector<std::string> RemoveStaleTemporaryFiles();
 // Create the folder and any missing parents; an existing folder is a success.
 StorageResult CreateFolder(std::string_view path);
 // Names (not paths) of the entries in a folder, sorted; empty if it is missing.
@@ -61,7 +93,9 @@ void ClearWriteFailures();  // cancels any failures still pending
 // ../../assets, ../../../assets next to the executable; else "assets" in the working folder.
 std::string AssetsFolder();
 void SetAssetsFolder(std::string_view path);  // overrides the above; empty restores it
-// The text of AssetsFolder() + "/" + relativePath, or nullopt (logged as an error) if unreadable.
+// The text of AssetsFolder() + "/" + relativePath, or nullopt (logged as an error) if unreadable,
+// larger than FileLimits::Asset or, for a ".json" file, nested deeper than
+// FileLimits::AssetJsonDepth.
 std::optional<std::string> ReadAsset(std::string_view relativePath);
 }  // namespace Storage
 

@@ -1,12 +1,14 @@
 // The boot sequence and scene changes on the real scene files, in-process.
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "booted_game.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
 #include "platform/time.h"
+#include "support/level_files.h"
 
 namespace {
 
@@ -37,6 +39,35 @@ TEST_F(Boot, SecondLaunchCountsTwoFromTheFileOnDisk) {
     SaveMgr::ResetStaticState();
     SaveMgr::Load();
     EXPECT_EQ(SaveMgr::Data->LaunchCount, 2) << "saved, not just counted";
+}
+
+TEST_F(Boot, ALaunchCountAtItsLargestStaysThere) {
+    Storage::SetDataFolder(data_.string());
+    SaveMgr::Load();
+    SaveMgr::Data->LaunchCount = std::numeric_limits<int>::max();
+    SaveMgr::Save();
+    SaveMgr::ResetStaticState();
+
+    ASSERT_TRUE(BootToMenu());
+    EXPECT_EQ(SaveMgr::Data->LaunchCount, std::numeric_limits<int>::max());
+    Restart();
+    ASSERT_TRUE(UntilScene("Forest"));
+    EXPECT_EQ(SaveMgr::Data->LaunchCount, std::numeric_limits<int>::max());
+}
+
+TEST_F(Boot, ABootSceneWithoutItsSplashControllerStillLoadsTheLevelAndSaysWhy) {
+    const std::filesystem::path assets = data_ / "assets-copy";
+    CopyShippedAssets(assets);
+    WriteTextFile(assets / "scenes/Splash.json", R"({"objects": [
+        {"name": "GameInit", "components": [{"type": "GameInit"}]},
+        {"prefab": "data/levels.json", "name": "LevelController"}]})");
+    Storage::SetAssetsFolder(assets.string());
+
+    Start();
+    ASSERT_TRUE(UntilScene("Forest"));
+    EXPECT_EQ(CountLog(LogLevel::Error,
+                       "The boot scene has no active SplashController: loading the current level"),
+              1);
 }
 
 TEST_F(Boot, BootComponentAndLoaderSurviveTheLoadAndTheBootSceneIsGone) {

@@ -17,16 +17,18 @@
 #include "game/services/AdManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/CrossPromoView.h"
-#include "game/services/InAppReview.h"
-#include "platform/log.h"
 #include "game/services/DebugOptions.h"
+#include "game/services/InAppReview.h"
 #include "game/services/VeskGDPR.h"
+#include "game/ui/SaveNotice.h"
 #include "game/ui/UIPanelSettings.h"
 #include "platform/debug_console.h"
+#include "platform/log.h"
 
 inline void ResetGameStatics() {
     ResetSingletons();
     SaveMgr::ResetStaticState();
+    SaveNotice::ResetStaticState();
     Settings::Unload();
     LocalAnalytics::Instance().Reset();
     LocalSocialSdk::Instance().Reset();

@@ -2,10 +2,15 @@
 
 #include "engine/base/cache_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "platform/log.h"
 #include "platform/storage.h"
 
 namespace cache {
@@ -103,9 +108,25 @@ bool CacheWriter::Save(std::string_view path, std::string& error) {
 
 std::optional<CacheReader> CacheReader::Open(std::string_view path, std::string_view kind,
                                              std::uint64_t key) {
-    std::FILE* file = std::fopen(Storage::ResolvePath(path).c_str(), "rb");
-    if (!file)
+    // Only a regular file within the bound is read; it is opened without blocking, so a pipe in
+    // its place is refused at once instead of hanging the start.
+    const std::string full = Storage::ResolvePath(path);
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uintmax_t>(info.st_size) > FileLimits::CacheFile) {
+        ::close(fd);
+        Log::Info("The cache file '" + full + "' is not a regular file of at most " +
+                  std::to_string(FileLimits::CacheFile) + " bytes; it is made again");
+        return std::nullopt;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return std::nullopt;
+    }
     CacheReader reader(file);
     if (std::fseek(file, 0, SEEK_END) != 0)
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -33,9 +34,16 @@ nlohmann::json& Values(SettingsState& state) {
         return state.values;
     }
     std::string error;
-    const std::optional<std::string> text = Storage::ReadAllText(FileName, &error);
+    const std::optional<std::string> text =
+        Storage::ReadAllText(FileName, &error, FileLimits::StoredSettings);
     if (!text) {
         Log::Error("Stored settings could not be read, starting empty: " + error);
+        return state.values;
+    }
+    if (!Storage::JsonDepthWithin(*text, FileLimits::RecordJsonDepth)) {
+        Log::Error("Stored settings file '" + Storage::ResolvePath(FileName) +
+                   "' nests deeper than " + std::to_string(FileLimits::RecordJsonDepth) +
+                   " levels, starting empty");
         return state.values;
     }
     nlohmann::json parsed;
@@ -109,7 +117,11 @@ float GetFloat(std::string_view key, float defaultValue) {
     if (value == nullptr || !value->is_number_float()) {
         return defaultValue;
     }
-    return static_cast<float>(value->get<double>());
+    const double number = value->get<double>();
+    if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        return defaultValue;  // beyond any float: no setting of the game was written so
+    }
+    return static_cast<float>(number);
 }
 
 void SetFloat(std::string_view key, float value) {

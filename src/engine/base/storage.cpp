@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -166,19 +168,42 @@ StorageResult WriteAtomically(std::string_view path, const std::uint8_t* data, s
     return StorageResult::Success();
 }
 
-std::optional<std::string> ReadFile(const std::string& full, std::string* error) {
-    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+}
+
+// Reads a regular file of at most `maxBytes`. The file is opened without blocking, so a pipe
+// without a writer is refused at once instead of hanging the reader.
+std::optional<std::string> ReadFile(const std::string& full, std::size_t maxBytes,
+                                    std::string* error) {
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (error != nullptr) {
-            *error = Describe("Could not open", full, errno);
-        }
+        SetError(error, Describe("Could not open", full, errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        SetError(error, Describe("Could not inspect", full, errno));
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetError(error, "Refused to read '" + full +
+                            "': not a regular file (a folder, a pipe or a device)");
+        return std::nullopt;
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        SetError(error, "Refused to read '" + full + "': " + std::to_string(info.st_size) +
+                            " bytes, more than the " + std::to_string(maxBytes) +
+                            " bytes such a file may hold");
         return std::nullopt;
     }
     std::string content;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        content.reserve(static_cast<std::size_t>(info.st_size));
-    }
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -191,15 +216,59 @@ std::optional<std::string> ReadFile(const std::string& full, std::string* error)
             }
             const int readError = errno;
             ::close(fd);
-            if (error != nullptr) {
-                *error = Describe("Could not read", full, readError);
-            }
+            SetError(error, Describe("Could not read", full, readError));
+            return std::nullopt;
+        }
+        // The file may grow while it is read; the bound holds all the same.
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            SetError(error, "Refused to read '" + full + "': it grew past the " +
+                                std::to_string(maxBytes) + " bytes such a file may hold");
             return std::nullopt;
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return content;
+}
+
+// The process id in a temporary file name ".NAME.tmp-PID-COUNT", or 0 when it is not one.
+pid_t TemporaryFileWriter(const std::string& name) {
+    const std::size_t tag = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2) {
+        return 0;
+    }
+    const std::string rest = name.substr(tag + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) {
+        return 0;
+    }
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = std::string_view(rest).substr(0, dash);
+    if (!digits(pid) || !digits(std::string_view(rest).substr(dash + 1)) || pid.size() > 9) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// Whether the temporary file `path` of writer `pid` belongs to no write in progress.
+bool TemporaryFileIsStale(const fs::path& path, pid_t pid) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    const double age = std::difftime(std::time(nullptr), info.st_mtime);
+    if (age > 3600) {
+        return true;
+    }
+    if (pid == ::getpid()) {
+        // This process writes synchronously and cleans up after itself, so a file of its id that
+        // is not brand new comes from an earlier process that had the same id.
+        return age > 60;
+    }
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 std::string SearchAssetsFolder() {
@@ -269,12 +338,14 @@ bool Exists(std::string_view path) {
     return fs::exists(ResolvePath(path), ec);
 }
 
-std::optional<std::string> ReadAllText(std::string_view path, std::string* error) {
-    return ReadFile(ResolvePath(path), error);
+std::optional<std::string> ReadAllText(std::string_view path, std::string* error,
+                                       std::size_t maxBytes) {
+    return ReadFile(ResolvePath(path), maxBytes, error);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadAllBytes(std::string_view path, std::string* error) {
-    std::optional<std::string> text = ReadFile(ResolvePath(path), error);
+std::optional<std::vector<std::uint8_t>> ReadAllBytes(std::string_view path, std::string* error,
+                                                      std::size_t maxBytes) {
+    std::optional<std::string> text = ReadFile(ResolvePath(path), maxBytes, error);
     if (!text) {
         return std::nullopt;
     }
@@ -333,6 +404,66 @@ StorageResult Delete(std::string_view path) {
     }
     Changed(full);
     return StorageResult::Success();
+}
+
+StorageResult Move(std::string_view from, std::string_view to) {
+    const std::string source = ResolvePath(from);
+    const std::string target = ResolvePath(to);
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return StorageResult::Failure("Could not move '" + source + "' to '" + target +
+                                      "': " + SystemError(errno));
+    }
+    SyncFolder(target);
+    return StorageResult::Success();
+}
+
+std::vector<std::string> RemoveStaleTemporaryFiles() {
+    std::vector<std::string> removed;
+    const fs::path root = DataFolder();
+    std::vector<fs::path> folders = {root};
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            folders.push_back(it->path());
+        }
+    }
+    for (const fs::path& folder : folders) {
+        std::error_code listing;
+        for (fs::directory_iterator it(folder, listing), end; !listing && it != end;
+             it.increment(listing)) {
+            const pid_t writer = TemporaryFileWriter(it->path().filename().string());
+            if (writer > 0 && TemporaryFileIsStale(it->path(), writer) &&
+                ::unlink(it->path().c_str()) == 0) {
+                removed.push_back(it->path().string());
+            }
+        }
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
+
+bool JsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character cannot end the string
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
 }
 
 StorageResult CreateFolder(std::string_view path) {
@@ -401,9 +532,15 @@ void SetAssetsFolder(std::string_view path) {
 std::optional<std::string> ReadAsset(std::string_view relativePath) {
     const std::string full = AssetsFolder() + "/" + std::string(relativePath);
     std::string error;
-    std::optional<std::string> text = ReadFile(full, &error);
+    std::optional<std::string> text = ReadFile(full, FileLimits::Asset, &error);
     if (!text) {
         Log::Error("Missing asset: " + error);
+        return text;
+    }
+    if (relativePath.ends_with(".json") && !JsonDepthWithin(*text, FileLimits::AssetJsonDepth)) {
+        Log::Error(std::string(relativePath) + ": nests deeper than " +
+                   std::to_string(FileLimits::AssetJsonDepth) + " levels");
+        return std::nullopt;
     }
     return text;
 }

@@ -50,12 +50,18 @@ std::string Expected(const char* what, const json& value) {
     return std::string("expected ") + what + ", got " + TypeText(value);
 }
 
+// A number a float field can hold: finite and within the float range (1e308 is none).
+bool FloatNumber(const json& value) {
+    return value.is_number() &&
+           std::fabs(value.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ReadFloats(const json& value, float* out, int count, const char* const* names) {
     if (value.is_array()) {
         if (static_cast<int>(value.size()) != count)
             return false;
         for (int i = 0; i < count; ++i) {
-            if (!value[i].is_number())
+            if (!FloatNumber(value[i]))
                 return false;
         }
         for (int i = 0; i < count; ++i)
@@ -66,7 +72,7 @@ bool ReadFloats(const json& value, float* out, int count, const char* const* nam
         float read[4];
         for (int i = 0; i < count; ++i) {
             auto it = value.find(names[i]);
-            if (it == value.end() || !it->is_number())
+            if (it == value.end() || !FloatNumber(*it))
                 return false;
             read[i] = it->get<float>();
         }
@@ -168,8 +174,10 @@ public:
     }
     void Field(std::string_view name, float& value) override {
         if (const json* v = Find(name)) {
-            if (v->is_number()) {
+            if (FloatNumber(*v)) {
                 value = v->get<float>();
+            } else if (v->is_number()) {
+                Bad(name, "number out of the range of a float");
             } else {
                 Bad(name, Expected("a number", *v));
             }
@@ -235,6 +243,12 @@ public:
             }
             Bad(name, "unknown constant \"" + text + "\"");
         } else if (v->is_number_integer()) {
+            const double wide = v->get<double>();
+            if (!(wide >= std::numeric_limits<int>::min() &&
+                  wide <= std::numeric_limits<int>::max())) {
+                Bad(name, "no constant has the value " + v->dump());
+                return;
+            }
             const int number = v->get<int>();
             if (!names.empty()) {
                 bool known = false;

@@ -3,6 +3,7 @@
 #include "engine/scene/scene_loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -30,17 +31,28 @@ std::optional<json> ReadJsonAsset(const std::string& assetPath) {
     }
     try {
         return json::parse(*text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // a syntax error, or a number no double holds
         Log::Error(assetPath + ": not valid JSON: " + error.what());
         return std::nullopt;
     }
 }
+
+// The largest coordinate, angle (degrees) and scale a transform in a scene or template may have.
+// Beyond them no level can be played (a bee could never reach the spot), so such a value is an
+// error of the content, reported, and the property keeps its default.
+constexpr double kMaxPosition = 100'000;
+constexpr double kMaxAngle = 36'000;
+constexpr double kMaxScale = 10'000;
 
 const std::vector<std::string_view> kObjectKeys = {"name",     "tag",      "layer",    "active",
                                                    "position", "rotation", "scale",    "components",
                                                    "children", "prefab",   "overrides"};
 const std::vector<std::string_view> kOverrideKeys = {
     "path", "component", "name", "tag", "layer", "active", "position", "rotation", "scale"};
+
+std::string Bound(double limit) {
+    return "\u00b1" + std::to_string(static_cast<long long>(limit));
+}
 
 bool Allowed(const std::vector<std::string_view>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -165,11 +177,12 @@ private:
         Log::Error(file_ + ": object '" + where + "': " + message);
     }
 
-    bool ReadVector(const json& value, Vector3& out) {
+    // Three numbers, each finite and at most `limit` in size.
+    bool ReadVector(const json& value, Vector3& out, double limit) {
         if (!value.is_array() || value.size() != 3)
             return false;
         for (const json& v : value) {
-            if (!v.is_number())
+            if (!v.is_number() || !(std::fabs(v.get<double>()) <= limit))
                 return false;
         }
         out = Vector3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
@@ -208,24 +221,25 @@ private:
         Transform& t = object.GetTransform();
         Vector3 v;
         if (auto it = entry.find("position"); it != entry.end()) {
-            if (ReadVector(*it, v)) {
+            if (ReadVector(*it, v, kMaxPosition)) {
                 t.SetLocalPosition(v);
             } else {
-                Error(where, "\"position\" must be [x, y, z]");
+                Error(where, "\"position\" must be [x, y, z], each within " + Bound(kMaxPosition));
             }
         }
         if (auto it = entry.find("rotation"); it != entry.end()) {
-            if (ReadVector(*it, v)) {
+            if (ReadVector(*it, v, kMaxAngle)) {
                 t.SetLocalRotation(Quat::Euler(v));
             } else {
-                Error(where, "\"rotation\" must be Euler angles [x, y, z]");
+                Error(where, "\"rotation\" must be Euler angles [x, y, z], each within " +
+                                 Bound(kMaxAngle) + " degrees");
             }
         }
         if (auto it = entry.find("scale"); it != entry.end()) {
-            if (ReadVector(*it, v)) {
+            if (ReadVector(*it, v, kMaxScale)) {
                 t.SetLocalScale(v);
             } else {
-                Error(where, "\"scale\" must be [x, y, z]");
+                Error(where, "\"scale\" must be [x, y, z], each within " + Bound(kMaxScale));
             }
         }
     }

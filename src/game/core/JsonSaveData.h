@@ -53,7 +53,8 @@ public:
     }
 
     // The record of T's file; a new T (its defaults, not written back) when the file is missing,
-    // empty, unreadable or not a JSON object of T's fields. Fields missing from the file keep
+    // empty, unreadable, too large (FileLimits::JsonRecord), nested too deep or not a JSON object
+    // of T's fields (a number out of its field's range included). Fields missing from the file keep
     // their defaults; keys the record does not know are ignored.
     static T Load() {
         static_assert(std::is_base_of_v<JsonSaveData<T>, T>, "T derives from JsonSaveData<T>");
@@ -62,7 +63,8 @@ public:
             return T();
 
         std::string failure;
-        const std::optional<std::string> text = Storage::ReadAllText(path, &failure);
+        const std::optional<std::string> text =
+            Storage::ReadAllText(path, &failure, FileLimits::JsonRecord);
         if (!text) {
             Log::Error("Failed to read file at filePath: " + path + "\n" + failure);
             return T();
@@ -73,6 +75,10 @@ public:
         }
         Log::Info("Loaded: " + std::string(T::TypeName) + " / " + path + " : " + *text);
         try {
+            if (!Storage::JsonDepthWithin(*text, FileLimits::RecordJsonDepth))
+                throw std::invalid_argument("the text nests deeper than " +
+                                            std::to_string(FileLimits::RecordJsonDepth) +
+                                            " levels");
             const Json json = Json::parse(*text);
             if (!json.is_object())
                 throw std::invalid_argument("JSON must represent an object");

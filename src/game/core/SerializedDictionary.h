@@ -3,6 +3,7 @@
 // enumerates its entries in insertion order (a key that is set again keeps its place), so a
 // dictionary filled with a then b is stored as keyData [a, b].
 
+#include "game/core/JsonField.h"
 #include "platform/serial.h"
 
 #include <cstddef>
@@ -90,14 +91,18 @@ public:
         out["valueData"] = valueData;
     }
     // Reads both lists (a missing one is empty), then runs the after-deserialisation callback.
-    // Throws when `in` is not such an object or an item has the wrong type.
+    // Throws when `in` is not such an object or an item has the wrong type or is out of range.
     void ReadJson(const Json& in) {
         if (!in.is_object())
             throw std::invalid_argument("a dictionary must be a JSON object");
         const auto keys = in.find("keyData");
         const auto values = in.find("valueData");
-        keyData = keys != in.end() ? keys->template get<std::vector<K>>() : std::vector<K>{};
-        valueData = values != in.end() ? values->template get<std::vector<V>>() : std::vector<V>{};
+        keyData.clear();
+        valueData.clear();
+        if (keys != in.end())
+            ReadJsonValue(*keys, keyData);
+        if (values != in.end())
+            ReadJsonValue(*values, valueData);
         OnAfterDeserialize();
     }
 

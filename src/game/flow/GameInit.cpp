@@ -1,6 +1,8 @@
 #include "game/flow/GameInit.h"
 
 #include "game/config/SDKSettings.h"
+#include "game/core/SaturatingAdd.h"
+#include "game/flow/SplashController.h"
 #include "game/level/AudioMgr.h"
 #include "game/progression/MissionController.h"
 #include "game/save/SaveMgr.h"
@@ -32,12 +34,17 @@ void GameInit::OnStart() {
     if (Instance.Get() != this || !SaveMgr::Data)
         return;
     const int launchesBefore = SaveMgr::Data->LaunchCount;
-    SaveMgr::Data->LaunchCount = launchesBefore + 1;
+    SaveMgr::Data->LaunchCount = SaturatingAdd(launchesBefore, 1);
     if (launchesBefore == 0)
         OnFirstLaunch();
     SaveMgr::Save();
     if (MissionController* missions = MissionController::Instance())
         missions->Init();
+    if (!FindObjectOfType<SplashController>()) {
+        // A boot scene without its splash controller would stay on the splash for ever.
+        Log::Error("The boot scene has no active SplashController: loading the current level");
+        SplashController::LoadCurrentLevel();
+    }
 }
 
 void GameInit::OnFirstLaunch() {

@@ -27,7 +27,8 @@ protected:
     // Boot steps: the single surviving instance, 60 frames per second, the save record, the social
     // and the product analytics SDKs.
     void OnCreate() override;
-    // Counts the launch (drawing the first missions on the very first one), saves and starts the
-    // mission controller.
+    // Counts the launch (drawing the first missions on the very first one; stopping at the largest
+    // count), saves and starts the mission controller; loads the current level itself when the boot
+    // scene has no splash controller to do it.
     void OnStart() override;
 };

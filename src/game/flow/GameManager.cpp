@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "game/core/SaturatingAdd.h"
 #include "game/flow/GameStateMgr.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
@@ -193,7 +194,7 @@ void GameManager::FinishEndLevel(bool win) {
 }
 
 void GameManager::SkipLevel() {
-    Save().Level += 1;
+    Save().Level = SaturatingAdd(Save().Level, 1);
     SaveMgr::Save();
     if (!LevelController) {
         Log::Error("GameManager: no LevelController to name the next level");
@@ -216,20 +217,20 @@ void GameManager::CollectKey() {
 
 void GameManager::UpdateCurrency(int amount) {
     SaveData& save = Save();
-    save.Currency += amount;
+    save.Currency = SaturatingAdd(save.Currency, amount);
     SaveMgr::Save();
     OnCurrencyUpdated.Invoke(amount, save.Currency);
 }
 
 void GameManager::ShowFlyingCurrency(int amount, Vector2 startPos) {
     SaveData& save = Save();
-    save.Currency += amount;
+    save.Currency = SaturatingAdd(save.Currency, amount);
     SaveMgr::Save();
     OnFlyingCurrency.Invoke(amount, save.Currency, startPos);
 }
 
 void GameManager::BankCurrency(int amount) {
-    Save().Currency += amount;
+    Save().Currency = SaturatingAdd(Save().Currency, amount);
 }
 
 void GameManager::ShowBankedFlyingCurrency(int amount, Vector2 startPos) {
@@ -265,13 +266,13 @@ void GameManager::GiveUpgrade(UpgradeType type) {
     SaveData& save = Save();
     switch (type) {
         case UpgradeType::Energy:
-            save.SpeedUpgrade += 1;
+            save.SpeedUpgrade = SaturatingAdd(save.SpeedUpgrade, 1);
             break;
         case UpgradeType::Bonus:
-            save.StingUpgrade += 1;
+            save.StingUpgrade = SaturatingAdd(save.StingUpgrade, 1);
             break;
         case UpgradeType::Hive:
-            save.BaseUpgrade += 1;
+            save.BaseUpgrade = SaturatingAdd(save.BaseUpgrade, 1);
             break;
     }
     SaveMgr::Save();

@@ -5,6 +5,10 @@
 #include "platform/log.h"
 
 void SplashController::OnStart() {
+    LoadCurrentLevel();
+}
+
+void SplashController::LoadCurrentLevel() {
     Log::Info("All Initializations Complete. Loading scene");
     LevelController* catalogue = LevelController::Instance();
     LevelLoader* loader = LevelLoader::Instance();

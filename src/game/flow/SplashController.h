@@ -4,6 +4,10 @@
 #include "platform/scene.h"
 
 class SplashController : public Component {
+public:
+    // Loads the scene of the current level through the scene loader.
+    static void LoadCurrentLevel();
+
 protected:
     void OnStart() override;
 };

@@ -63,6 +63,12 @@ Routine CameraShake::Hitch() {
     TimeScaleMgr::CameraHitch(TimeScaleMgr::Current() * multiple);
     Time::SetFixedDeltaTime(Time::FixedDeltaTime() / multiple);
     while (TimeScaleMgr::Current() < startScale) {
+        if (TimeScaleMgr::SettingsPaused()) {
+            // The settings screen holds the game at 0: the hitch waits instead of growing the
+            // physics step without end.
+            co_await WaitForSecondsRealtime(0.025f);
+            continue;
+        }
         const float factor = currentActionCam ? 1.05f : 1.3f;
         TimeScaleMgr::CameraHitch(TimeScaleMgr::Current() * factor);
         Time::SetFixedDeltaTime(Time::FixedDeltaTime() * factor);

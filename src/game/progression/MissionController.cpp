@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/SaturatingAdd.h"
 #include "game/save/SaveMgr.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -162,7 +163,7 @@ void MissionController::CountInto(MissionType type, int progress) {
     for (::PlayerMissionData& mission : SaveMgr::Data->PlayerMissionData) {
         const MissionDataObject* entry = Entry(mission.Id);
         if (entry && entry->missionType == type)
-            mission.Progress += progress;
+            mission.Progress = SaturatingAdd(mission.Progress, progress);
     }
 }
 

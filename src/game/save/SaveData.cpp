@@ -2,6 +2,9 @@
 
 #include "game/save/SaveField.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -147,4 +150,78 @@ Nrbf::Result<SaveData> SaveData::Deserialize(std::span<const std::uint8_t> bytes
     SaveData data;
     FromRecord(*decoded.Value, data);
     return Nrbf::Result<SaveData>::Success(std::move(data));
+}
+
+namespace {
+
+// A whole-number member of the record and the range the game keeps it in.
+struct IntRange {
+    std::string_view Name;
+    int SaveData::*Field;
+    int Min;
+    int Max;
+};
+
+constexpr IntRange kIntRanges[] = {
+    {"LaunchCount", &SaveData::LaunchCount, 0, INT_MAX},
+    {"Level", &SaveData::Level, 0, SaveData::MaxLevel},
+    {"Loops", &SaveData::Loops, 0, INT_MAX},
+    {"CurrentSkin", &SaveData::CurrentSkin, 0, INT_MAX},
+    {"CurrentHive", &SaveData::CurrentHive, 0, INT_MAX},
+    {"SpeedUpgrade", &SaveData::SpeedUpgrade, 0, SaveData::MaxTrackUpgrade},
+    {"StingUpgrade", &SaveData::StingUpgrade, 0, SaveData::MaxTrackUpgrade},
+    {"BaseUpgrade", &SaveData::BaseUpgrade, 0, SaveData::MaxHiveUpgrade},
+    {"KeysCollected", &SaveData::KeysCollected, 0, SaveData::MaxKeys},
+};
+
+std::string Changed(std::string_view what, const std::string& from, const std::string& to) {
+    return std::string(what) + " " + from + " is outside the game's range: set to " + to;
+}
+
+// Removes the negative ids of an unlock list; says so when there were any.
+void DropNegativeIds(std::string_view name, std::vector<int>& ids,
+                     std::vector<std::string>& changes) {
+    const auto end = std::remove_if(ids.begin(), ids.end(), [](int id) { return id < 0; });
+    const auto dropped = static_cast<std::size_t>(ids.end() - end);
+    if (dropped == 0)
+        return;
+    ids.erase(end, ids.end());
+    changes.push_back(std::string(name) + ": " + std::to_string(dropped) +
+                      " negative id(s) removed");
+}
+
+}  // namespace
+
+std::vector<std::string> SaveData::ClampToGameRange() {
+    std::vector<std::string> changes;
+    for (const IntRange& range : kIntRanges) {
+        int& value = this->*range.Field;
+        const int clamped = std::clamp(value, range.Min, range.Max);
+        if (clamped != value) {
+            changes.push_back(Changed(range.Name, std::to_string(value), std::to_string(clamped)));
+            value = clamped;
+        }
+    }
+    if (!(UnlockProgress >= 0.0f && UnlockProgress <= 1.0f)) {
+        const float clamped =
+            std::isnan(UnlockProgress) ? 0.0f : std::clamp(UnlockProgress, 0.0f, 1.0f);
+        changes.push_back(
+            Changed("UnlockProgress", std::to_string(UnlockProgress), std::to_string(clamped)));
+        UnlockProgress = clamped;
+    }
+    DropNegativeIds("SkinUnlocks", SkinUnlocks, changes);
+    DropNegativeIds("HiveUnlocks", HiveUnlocks, changes);
+    for (std::size_t i = 0; i < PlayerMissionData.size(); ++i) {
+        ::PlayerMissionData& mission = PlayerMissionData[i];
+        const std::string which = "PlayerMissionData[" + std::to_string(i) + "].";
+        if (mission.Id < 0) {
+            changes.push_back(Changed(which + "Id", std::to_string(mission.Id), "0"));
+            mission.Id = 0;
+        }
+        if (mission.Progress < 0) {
+            changes.push_back(Changed(which + "Progress", std::to_string(mission.Progress), "0"));
+            mission.Progress = 0;
+        }
+    }
+    return changes;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -56,6 +57,20 @@ public:
                           SaveField{"Vibrate", &SaveData::Vibrate},
                           SaveField{"Sound", &SaveData::Sound}};
     }
+
+    // The ranges the game keeps the record's numbers in. Counters and ids are never negative (the
+    // currency may be: buyers check the balance, the balance itself is not checked);
+    // speed and sting upgrades stop at a level whose price is still a 32-bit number; the hive track
+    // has at most ten pieces; at most three keys are held.
+    static constexpr int MaxLevel = 1'000'000'000;  // far past any player; shown as Level + 1
+    static constexpr int MaxTrackUpgrade = 100;
+    static constexpr int MaxHiveUpgrade = 10;
+    static constexpr int MaxKeys = 3;
+
+    // Brings every value the game could never have written back into its range (a negative count,
+    // an upgrade beyond its track, an unlock bar that is not a number from 0 to 1, negative ids in
+    // the lists). Returns one text per value changed, for the log; empty for a sound record.
+    std::vector<std::string> ClampToGameRange();
 
     // The save file's bytes for this record. Fails only for an UnlockProgress that is not a
     // finite number or lists too long for the file.

@@ -8,6 +8,7 @@
 
 #include "game/config/ConfigManager.h"
 #include "game/config/SDKSettings.h"
+#include "game/core/SaturatingAdd.h"
 #include "game/save/SaveMgr.h"
 #include "game/services/Analytics.h"
 #include "game/services/CPEAnalytics.h"
@@ -123,7 +124,7 @@ void AdManager::InitializeInterstitialAds() {
     events.OnAdLoaded.Subscribe(
         *this, [this](const std::string&, const AdInfo&) { _interRetryAttempt = 0; });
     events.OnAdLoadFailed.Subscribe(*this, [this](const std::string&, const AdErrorInfo&) {
-        _interRetryAttempt += 1;
+        _interRetryAttempt = SaturatingAdd(_interRetryAttempt, 1);
         Invoke(
             "LoadInterstitial", [this] { LoadInterstitial(); }, RetryDelay(_interRetryAttempt));
     });
@@ -181,7 +182,7 @@ void AdManager::InitializeRewardedAds() {
     events.OnAdLoaded.Subscribe(*this,
                                 [this](const std::string&, const AdInfo&) { _rvRetryAttempt = 0; });
     events.OnAdLoadFailed.Subscribe(*this, [this](const std::string&, const AdErrorInfo&) {
-        _rvRetryAttempt += 1;
+        _rvRetryAttempt = SaturatingAdd(_rvRetryAttempt, 1);
         Invoke(
             "LoadRewardedAd", [this] { LoadRewardedAd(); }, RetryDelay(_rvRetryAttempt));
     });

@@ -1,5 +1,7 @@
 #include "game/services/AnalyticsData.h"
 
+#include "game/core/SaturatingAdd.h"
+
 void AnalyticsData::SetInstallTime(DateTime installTime) {
     InstallTime = installTime.ToString();
 }
@@ -17,7 +19,8 @@ int AnalyticsData::GetCPEValue(const std::string& key) {
 }
 
 void AnalyticsData::IncreaseCPEValue(const std::string& key, int amount) {
-    _cpeEvents[key] += amount;
+    int& value = _cpeEvents[key];
+    value = SaturatingAdd(value, amount);
     Save();
 }
 

@@ -38,7 +38,8 @@ public:
     bool HasCPEValue(const std::string& key) const;
     // The counter, added with 0 first when it is missing (no save).
     int GetCPEValue(const std::string& key);
-    // Adds `amount` to the counter (creating it with `amount`) and saves.
+    // Adds `amount` to the counter (creating it with `amount`) and saves; the counter stops at the
+    // ends of the range of int instead of overflowing.
     void IncreaseCPEValue(const std::string& key, int amount);
     // Sets or creates the counter and saves.
     void SetCPEValue(const std::string& key, int value);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/config/ConfigManager.h"
+#include "game/core/SaturatingAdd.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
@@ -117,9 +118,9 @@ Routine UIPanelWin::AnimatePanel() {
     if (manager)
         manager->BankCurrency(_earnings);
     if (IsLastOfTable(save.Level, count))
-        save.Loops += 1;
+        save.Loops = SaturatingAdd(save.Loops, 1);
     if (!GameManager::BonusLevel)
-        save.Level += 1;
+        save.Level = SaturatingAdd(save.Level, 1);
     SaveMgr::Save();
     co_await WaitForSeconds(0.5f);
 

@@ -28,9 +28,20 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(CommandLine, RejectsWrongInput) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fly"},         {"--seed"},         {"--seed", "-1"},    {"--seed", "x"},
-        {"--dt", "0"},     {"--dt", "2"},      {"--dt", "nan"},     {"--frames", "-3"},
-        {"--size", "540"}, {"--size", "0x10"}, {"--size", "10x-5"}, {"--frames", "1e3"},
+        {"--fly"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "x"},
+        {"--dt", "0"},
+        {"--dt", "2"},
+        {"--dt", "nan"},
+        {"--frames", "-3"},
+        {"--size", "540"},
+        {"--size", "0x10"},
+        {"--size", "10x-5"},
+        {"--frames", "1e3"},
+        {"--frames", "2000000"},
+        {"--frames", "3000000000"},
     };
     for (const auto& arguments : bad) {
         EXPECT_NE(Parse(arguments).Error, "") << arguments[0];

@@ -102,6 +102,28 @@ TEST_F(SessionTest, ScriptErrorsStopBeforeTheRun) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "dump.json"));
 }
 
+TEST_F(SessionTest, AScriptThatIsNoRegularFileOrTooLargeIsRefused) {
+    Write("huge.txt", std::string(FileLimits::Script + 1, '#'));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{"/dev/zero", "not a regular file"},
+                 {Path("huge.txt"), "bytes such a file may hold"},
+                 {Path("missing.txt"), "missing.txt"}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        options_.Script = c.path;
+        options_.DumpState.reset();
+        Engine engine;
+        InstallEngineModules(engine);
+        HeadlessBackend backend(engine, 0.02);
+        EXPECT_EQ(Session(options_, Introspection{}, engine, backend).Run(), 1) << c.path;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("script:0: cannot read " + c.path, 0), 0u) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+}
+
 // A console container of two entries whose names hold spaces.
 class Counter : public DebugConsole::OptionContainer {
 public:

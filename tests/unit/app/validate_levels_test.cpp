@@ -97,6 +97,25 @@ TEST_F(ValidateLevelsTest, EachFaultIsReportedAgainstItsFile) {
              }
          },
          "skin models, the bee has"},
+        {"an enemy beyond reach", "prefabs/levels/level_03.json",
+         [](nlohmann::json& level) {
+             level["root"]["children"][2]["position"] = {1e308, 0, 8};
+         },
+         "\"position\" must be [x, y, z], each within"},
+        {"a pillar turned past all reason", "prefabs/levels/level_03.json",
+         [](nlohmann::json& level) {
+             level["root"]["children"][3]["rotation"] = {0, -1e300, 0};
+         },
+         "\"rotation\" must be Euler angles"},
+        {"a boot scene without its splash controller", "scenes/Splash.json",
+         [](nlohmann::json& scene) {
+             auto& objects = scene["objects"];
+             objects.erase(objects.begin() + 1);
+         },
+         "the boot scene has no active SplashController"},
+        {"a boot scene whose GameInit is inactive", "scenes/Splash.json",
+         [](nlohmann::json& scene) { scene["objects"][0]["active"] = false; },
+         "the boot scene has no active GameInit"},
         {"a world without walls", "scenes/Snow.json",
          [](nlohmann::json& scene) {
              auto& objects = scene["objects"];

@@ -132,6 +132,24 @@ TEST_F(SettingsTest, OutOfRangeIntegerInTheFileGivesTheDefault) {
     EXPECT_EQ(Settings::GetInt("ok", -1), 12);
 }
 
+TEST_F(SettingsTest, ADeeplyNestedFileIsRefusedAndTheNextWriteIsSafe) {
+    const int depth = 100'000;
+    ASSERT_TRUE(Storage::WriteAllText(
+        "settings.json", "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}"));
+    EXPECT_FALSE(Settings::HasKey("a"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "nests deeper"));
+
+    Settings::SetInt("b", 1);  // writing the settings walks no deep document
+    Restart();
+    EXPECT_EQ(Settings::GetInt("b"), 1);
+}
+
+TEST_F(SettingsTest, AFloatBeyondTheFloatRangeGivesTheDefault) {
+    ASSERT_TRUE(Storage::WriteAllText("settings.json", "{\"far\": 1e308, \"near\": 2.5}"));
+    EXPECT_EQ(Settings::GetFloat("far", -1.0f), -1.0f);
+    EXPECT_EQ(Settings::GetFloat("near", -1.0f), 2.5f);
+}
+
 TEST_F(SettingsTest, FailedWriteIsLoggedAndLeavesTheOldFile) {
     Settings::SetInt("coins", 10);
     const auto before = Storage::ReadAllText("settings.json");

@@ -1,6 +1,7 @@
 // Scenes and templates from JSON: fields, references, template instances with overrides, broken
 // files, scene changes, copies and settings resources.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,60 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileAndFieldAndTheGameGoesOn) {
     const LoadOperation missing = SceneManager::LoadScene("NotThere");
     EXPECT_TRUE(missing.IsDone());
     EXPECT_TRUE(missing.Failed());
+}
+
+TEST_F(SceneFiles, AbsurdTransformsAndFieldsAreReportedAndKeepTheirDefaults) {
+    LoadSceneFile("Far", R"({
+      "objects": [
+        {"name": "Far", "position": [1e308, 0, 0]},
+        {"name": "Farther", "position": [0, -1e6, 0], "rotation": [0, 1e300, 0]},
+        {"name": "Huge", "scale": [1, 1, 1e9]},
+        {"name": "Near", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+         "components": [{"type": "Linker", "Speed": 1e308, "Offset": [0, 1e39, 0],
+                         "Numbers": [1, -1e300]}]}
+      ]
+    })");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Far");
+    for (const char* name : {"Far", "Farther", "Huge"}) {
+        const GameObject* object = GameObject::Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->GetTransform().Position(), Vector3(0, 0, 0)) << name;
+        EXPECT_EQ(object->GetTransform().LocalScale(), Vector3(1, 1, 1)) << name;
+    }
+    EXPECT_EQ(GameObject::Find("Near")->GetTransform().Position(), Vector3(1, 2, 3));
+    const auto* linker = FindObjectOfType<Linker>();
+    ASSERT_NE(linker, nullptr);
+    EXPECT_FLOAT_EQ(linker->Speed, 1);
+    EXPECT_EQ(linker->Offset, Vector3(0, 0, 0));
+    const std::vector<std::string> errors = LoggedTexts(LogLevel::Error);
+    const char* expected[] = {"'Far': \"position\"",     "'Farther': \"position\"",
+                              "'Farther': \"rotation\"", "'Huge': \"scale\"",
+                              "field 'Speed'",           "field 'Offset'",
+                              "field 'Numbers[1]'"};
+    for (const char* fragment : expected) {
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find("scenes/Far.json") != std::string::npos &&
+                   e.find(fragment) != std::string::npos;
+        })) << fragment;
+    }
+}
+
+TEST_F(SceneFiles, DeeplyNestedAndOutOfRangeTextIsRefused) {
+    std::string deep;
+    for (int i = 0; i < 50'000; ++i)
+        deep += R"({"name": "n", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 50'000; ++i)
+        deep += "]}";
+    LoadSceneFile("Good", R"({"objects": [{"name": "Keeper"}]})");
+    LoadSceneFile("Deep", R"({"objects": [)" + deep + "]}");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "scenes/Deep.json: nests deeper than"));
+
+    // A number no double can hold is a fault of the text like a syntax error.
+    LoadSceneFile("Vast", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "scenes/Vast.json: not valid JSON"));
 }
 
 TEST_F(SceneFiles, SceneChangesKeepPersistentObjectsAndTheirRoutines) {

@@ -2,6 +2,7 @@
 // speed, the upgrade and hive cost tables and the formula above level 20, the bonus reward table,
 // the bonus level offers and the key count.
 
+#include <limits>
 #include <vector>
 
 #include "game/flow/GameManager.h"
@@ -148,6 +149,28 @@ TEST_F(GameManagerEconomy, CurrencyChangesAreSavedAndReportedWithTheNewBalance) 
     SaveMgr::ResetStaticState();
     SaveMgr::Load();
     EXPECT_EQ(SaveMgr::Data->Currency, -40);
+}
+
+TEST_F(GameManagerEconomy, CurrencyStopsAtTheEndsOfItsRangeInsteadOfWrappingAround) {
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    const struct {
+        int balance;
+        int change;
+        int expected;
+    } cases[] = {{most - 10, 40, most},
+                 {most, 1, most},
+                 {least + 10, -40, least},
+                 {100, -40, 60},
+                 {most, least, -1}};
+    for (const auto& c : cases) {
+        Save().Currency = c.balance;
+        manager_->UpdateCurrency(c.change);
+        EXPECT_EQ(Save().Currency, c.expected) << c.balance << " + " << c.change;
+        Save().Currency = c.balance;
+        manager_->ShowFlyingCurrency(c.change, Vector2(0, 0));
+        EXPECT_EQ(Save().Currency, c.expected) << c.balance << " + " << c.change << " (flying)";
+    }
 }
 
 TEST_F(GameManagerEconomy, TheThirdKeyOpensTheChestAndAFourthKeepsTheCountAtThree) {

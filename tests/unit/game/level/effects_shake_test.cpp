@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects_fixture.h"
+#include "game/core/TimeScaleMgr.h"
 #include "game/level/CameraShake.h"
 #include "platform/camera.h"
 #include "platform/time.h"
@@ -167,6 +168,22 @@ TEST_F(EffectsShakeTest, ThePhysicsStepIsScaledWithTheHitchAndRestored) {
     Frames(2);
     EXPECT_EQ(Time::FixedDeltaTime(), 0.01f);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST_F(EffectsShakeTest, ASettingsPauseDuringTheHitchLeavesThePhysicsStepAlone) {
+    CameraShake& shake = MakeShake();
+    Time::SetFixedDeltaTime(0.02f);
+    shake.Shake(0.1f);
+    Frames(2, Frame60);  // past the first wait, into the climb back
+    const float during = Time::FixedDeltaTime();
+    TimeScaleMgr::SettingsPause();
+    Frames(3000, Frame60);  // the settings screen stays open for 50 s
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_EQ(Time::FixedDeltaTime(), during);
+    TimeScaleMgr::SettingsResume();
+    Frames(4, Frame60);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::FixedDeltaTime(), 0.02f);
 }
 
 TEST_F(EffectsShakeTest, AnActionCameraTakesOverDuringASlowerHitch) {

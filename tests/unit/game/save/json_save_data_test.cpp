@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -105,6 +107,11 @@ TEST_F(JsonSaveDataTest, UnparsableFilesAreReportedWithTheirText) {
         R"({"Launches": "four"})",                             // a field of the wrong type
         R"({"_events": {"keyData": [1], "valueData": [1]}})",  // dictionary keys of the wrong type
         R"({"_events": 7})",                                   // dictionary that is not an object
+        R"({"Launches": 1e10})",                               // beyond an int, as a float
+        R"({"Launches": 10000000000})",                        // beyond an int, as a whole number
+        R"({"Launches": -2147483649})",
+        R"({"Launches": 2.5})",                                           // not a whole number
+        R"({"_events": {"keyData": ["a"], "valueData": [3000000000]}})",  // a count beyond an int
     };
     for (const char* text : cases) {
         Log::Clear();
@@ -118,6 +125,56 @@ TEST_F(JsonSaveDataTest, UnparsableFilesAreReportedWithTheirText) {
         EXPECT_EQ(errors[0].substr(errors[0].size() - std::string(text).size() - 1),
                   "\n" + std::string(text));
         EXPECT_EQ(Storage::ReadAllText(Path()).value_or(""), text);  // the bad file stays
+    }
+}
+
+// A record with a float, as tuning values would be kept.
+class TuningRecord : public JsonSaveData<TuningRecord> {
+public:
+    static constexpr std::string_view TypeName = "TuningRecord";
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonField{"Speed", &TuningRecord::Speed},
+                          JsonField{"Steps", &TuningRecord::Steps}};
+    }
+    float Speed = 2.5f;
+    std::vector<float> Steps;
+};
+
+TEST_F(JsonSaveDataTest, FloatsBeyondTheFloatRangeAreRefused) {
+    const std::string path = DataFolder() + "/TuningRecord.save";
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {{R"({"Speed": 3.5, "Steps": [1, 2.5]})", true},
+                 {R"({"Speed": 1e308})", false},
+                 {R"({"Speed": -1e39})", false},
+                 {R"({"Steps": [1, 1e300]})", false}};
+    for (const auto& c : cases) {
+        Log::Clear();
+        ASSERT_TRUE(Storage::WriteAllText(path, c.text));
+        const TuningRecord loaded = TuningRecord::Load();
+        EXPECT_EQ(Errors().empty(), c.accepted) << c.text;
+        EXPECT_TRUE(std::isfinite(loaded.Speed)) << c.text;
+        EXPECT_EQ(loaded.Speed, c.accepted ? 3.5f : 2.5f) << c.text;
+    }
+}
+
+TEST_F(JsonSaveDataTest, OversizedAndDeeplyNestedFilesAreRefused) {
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {std::string(FileLimits::JsonRecord, ' ') + "{}", "Failed to read file at filePath: "},
+        {"{\"Launches\": " + std::string(50'000, '[') + std::string(50'000, ']') + "}",
+         "Failed to parse JSON at filePath: "},
+    };
+    for (const auto& c : cases) {
+        Log::Clear();
+        WriteFile(c.text);
+        ExpectDefaults(CounterRecord::Load());
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.error + Path(), 0), 0u) << errors[0].substr(0, 200);
     }
 }
 

@@ -1,8 +1,8 @@
 // The save owner: first start, restarts, unreadable files, failing disks, and the file's bytes.
 
 #include "game/save/SaveMgr.h"
-#include "unit/game/save/save_test_fixture.h"
 #include "unit/engine/serial/save_examples.h"
+#include "unit/game/save/save_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,16 @@ TEST_F(SaveMgrTest, FirstStartCreatesTheDefaultRecordAndItsFile) {
 }
 
 TEST_F(SaveMgrTest, EveryFieldSurvivesARestart) {
+    SaveData record = FullRecord();
+    record.KeysCollected = 3;  // the most a player can hold; more is clamped at load
     SaveMgr::Load();
-    *SaveMgr::Data = FullRecord();
+    *SaveMgr::Data = record;
     SaveMgr::Save();
 
     Restart();
     SaveMgr::Load();
     ASSERT_TRUE(SaveMgr::Data.has_value());
-    EXPECT_EQ(*SaveMgr::Data, FullRecord());
+    EXPECT_EQ(*SaveMgr::Data, record);
     EXPECT_TRUE(Errors().empty());
 }
 

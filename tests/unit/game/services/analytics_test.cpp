@@ -1,6 +1,7 @@
 // Analytics: the milestone counters and their one-off events, the retention step, the app
 // analytics dependency check and the attribution start.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,18 @@ TEST_F(AnalyticsTest, InitRunsOnce) {
     StartAnalytics();
     EXPECT_EQ(CountLog(LogLevel::Info, "[CPE Analytics] retention: 0"), 1);
     EXPECT_EQ(AdManager::OnAdSdkInitialized.SubscriberCount(), 1u);
+}
+
+// A counter read from the file at the top of its range stays there on the next event instead of
+// overflowing; the record stays readable.
+TEST_F(AnalyticsTest, ACounterAtTheTopOfItsRangeStaysThere) {
+    StartAnalytics();
+    AnalyticsData data = AnalyticsData::Load();
+    data.SetCPEValue(std::string(CPEAnalytics::CPE_EVENT_LEVEL), std::numeric_limits<int>::max());
+    Restart();
+    CPEAnalytics::TryLogEvent(CPEAnalytics::CPE_EVENT_LEVEL);
+    EXPECT_EQ(CPEAnalytics::Data().GetCPEValue("level"), std::numeric_limits<int>::max());
+    EXPECT_EQ(AnalyticsData::Load().GetCPEValue("level"), std::numeric_limits<int>::max());
 }
 
 }  // namespace
