@@ -43,6 +43,8 @@ const std::vector<std::string> kScreenRules = {
     // out has shown too, when the screen has finished coming in.
     "when panel UIPanelVIP open and ui CloseButton tap-ui AcceptButton",
     "when panel UIPanelCollectKey open and ui CloseButton tap-ui ClaimButton",
+    // The opened chest shows its reward; its button (now "CONTINUE") goes on to the win screen.
+    "when panel UIPanelCollectKey open and ui RewardText and ui CloseButton tap-ui CloseButton",
     "when panel UIPanelBonusPopup open and ui CloseButton tap-ui ClaimButton",
     // A lost level is played again.
     "when panel UIPanelLose open and ui RestartButton tap-ui RestartButton",

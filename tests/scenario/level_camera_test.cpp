@@ -19,6 +19,7 @@
 #include "game/level/PlayerController.h"
 #include "game/level/Target.h"
 #include "game/save/SaveMgr.h"
+#include "game/ui/UIPanelVIP.h"
 #include "platform/camera.h"
 #include "platform/debug_console.h"
 #include "platform/physics.h"
@@ -110,6 +111,21 @@ protected:
         const Camera& camera = *manager->MainCamera;
         const PlayerController& bee = *manager->PlayerController;
         Frames(2);
+        // A level that hides a VIP offers it over the menu first; it is declined once the way
+        // out shows, and the VIP stays hidden.
+        const auto vipOffered = [] {
+            const VeskStudios::UIPanelVIP* offer = FindObjectOfType<VeskStudios::UIPanelVIP>();
+            return offer && offer->GetGameObject().ActiveInHierarchy();
+        };
+        if (vipOffered()) {
+            if (!Until([] { return EventSystem::ElementCenter("CloseButton").has_value(); }, 600)) {
+                record.Worst = "the VIP offer shows no way out";
+                return record;
+            }
+            TapUi("CloseButton");
+            Until([&] { return !vipOffered(); }, 120);
+            Frames(2);
+        }
         Tap(Vector2(540, 960));
         Autopilot autopilot(*backend_);
         autopilot.SetEnabled(true);
