@@ -3,21 +3,12 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelLoader.h"
-#include "game/services/AdManager.h"
+#include "game/ui/RewardedButton.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
 namespace VeskStudios {
-
-namespace {
-
-void SetButtonShown(const Ref<Button>& button, bool shown) {
-    if (button)
-        button->GetGameObject().SetActive(shown);
-}
-
-}  // namespace
 
 void UIPanelBonusPopup::Fields(FieldVisitor& f) {
     f("Container", Container);
@@ -97,12 +88,7 @@ Routine UIPanelBonusPopup::AnimatePopup() {
 }
 
 void UIPanelBonusPopup::OnUpdate() {
-    if (!ClaimButton)
-        return;
-    const AdManager* ads = AdManager::Instance();
-    const bool available = !_declined && ads && ads->IsRewardedAvailable();
-    if (ClaimButton->GetGameObject().ActiveSelf() != available)
-        SetButtonShown(ClaimButton, available);
+    ShowWhileRewardedReady(ClaimButton, !_declined);
 }
 
 void UIPanelBonusPopup::OnClose() {

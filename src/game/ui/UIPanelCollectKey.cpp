@@ -5,7 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/TargetCamera.h"
 #include "game/save/SaveMgr.h"
-#include "game/services/AdManager.h"
+#include "game/ui/RewardedButton.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -89,12 +89,7 @@ Routine UIPanelCollectKey::AnimatePanel() {
 void UIPanelCollectKey::OnUpdate() {
     if (Glow)
         Glow->Rotate(Vec3::Forward, GlowDegreesPerSecond * Time::DeltaTime());
-    if (!ClaimButton)
-        return;
-    const AdManager* ads = AdManager::Instance();
-    const bool available = !_opened && ads && ads->IsRewardedAvailable();
-    if (ClaimButton->GetGameObject().ActiveSelf() != available)
-        Show(ClaimButton.Get(), available);
+    ShowWhileRewardedReady(ClaimButton, !_opened);
 }
 
 void UIPanelCollectKey::AcceptKeys() {

@@ -6,7 +6,7 @@
 #include "game/progression/MissionController.h"
 #include "game/progression/MissionListItem.h"
 #include "game/save/SaveMgr.h"
-#include "game/services/AdManager.h"
+#include "game/ui/RewardedButton.h"
 #include "game/ui/UIPanelMenu.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -55,13 +55,7 @@ void UIPanelMissions::OnOpen() {
 
 void UIPanelMissions::OnUpdate() {
     RemainTimeCountDown();
-    // The early refresh is offered exactly while a rewarded advertisement is ready.
-    if (RefreshButton) {
-        const AdManager* ads = AdManager::Instance();
-        const bool available = ads && ads->IsRewardedAvailable();
-        if (RefreshButton->GetGameObject().ActiveSelf() != available)
-            RefreshButton->GetGameObject().SetActive(available);
-    }
+    ShowWhileRewardedReady(RefreshButton);
 }
 
 void UIPanelMissions::Reset() {

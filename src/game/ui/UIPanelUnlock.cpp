@@ -4,20 +4,11 @@
 
 #include "game/level/TargetCamera.h"
 #include "game/progression/UnlockMgr.h"
-#include "game/services/AdManager.h"
+#include "game/ui/RewardedButton.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
 namespace VeskStudios {
-
-namespace {
-
-void SetButtonShown(const Ref<Button>& button, bool shown) {
-    if (button)
-        button->GetGameObject().SetActive(shown);
-}
-
-}  // namespace
 
 void UIPanelUnlock::Fields(FieldVisitor& f) {
     f("UnlockText", UnlockText);
@@ -86,12 +77,7 @@ void UIPanelUnlock::HandleUnlockData() {
 }
 
 void UIPanelUnlock::OnUpdate() {
-    if (!ClaimButton)
-        return;
-    const AdManager* ads = AdManager::Instance();
-    const bool available = ads && ads->IsRewardedAvailable();
-    if (ClaimButton->GetGameObject().ActiveSelf() != available)
-        SetButtonShown(ClaimButton, available);
+    ShowWhileRewardedReady(ClaimButton);
 }
 
 Routine UIPanelUnlock::AnimatePanel() {

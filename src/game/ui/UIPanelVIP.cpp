@@ -4,7 +4,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/level/TargetCamera.h"
-#include "game/services/AdManager.h"
+#include "game/ui/RewardedButton.h"
 #include "game/ui/UIPanelMenu.h"
 #include "game/ui/UIPanelTop.h"
 #include "platform/log.h"
@@ -12,15 +12,6 @@
 #include "platform/ui.h"
 
 namespace VeskStudios {
-
-namespace {
-
-void SetButtonShown(const Ref<Button>& button, bool shown) {
-    if (button)
-        button->GetGameObject().SetActive(shown);
-}
-
-}  // namespace
 
 void UIPanelVIP::Fields(FieldVisitor& f) {
     f("Container", Container);
@@ -121,12 +112,7 @@ void UIPanelVIP::Setup() {
 }
 
 void UIPanelVIP::OnUpdate() {
-    if (!AcceptButton)
-        return;
-    const AdManager* ads = AdManager::Instance();
-    const bool available = !_leaving && ads && ads->IsRewardedAvailable();
-    if (AcceptButton->GetGameObject().ActiveSelf() != available)
-        SetButtonShown(AcceptButton, available);
+    ShowWhileRewardedReady(AcceptButton, !_leaving);
 }
 
 void UIPanelVIP::Accept() {
