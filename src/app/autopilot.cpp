@@ -136,6 +136,23 @@ const Component* OnTheWay(Vector3 from, Vector3 heading, const Target& target,
     return nullptr;
 }
 
+// The nearest intact explosive object: the goal where there is nobody to sting (the bonus level
+// in which the bee frees its kin from their cages).
+const Explode* NearestExplosive(Vector3 from) {
+    const Explode* nearest = nullptr;
+    float best = 0;
+    for (const Explode* barrel : FindObjectsOfType<Explode>()) {
+        if (!Live(*barrel))
+            continue;
+        const float distance = Vec3::Distance(barrel->GetTransform().Position(), from);
+        if (!nearest || distance < best) {
+            nearest = barrel;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 void Autopilot::SetEnabled(bool enabled) {
@@ -165,7 +182,8 @@ void Autopilot::BeforeFrame() {
     }
     const Transform& flying = bee->GetTransform();
     Target* target = Goal(*manager, flying.Position());
-    if (!target) {
+    const Explode* cage = target ? nullptr : NearestExplosive(flying.Position());
+    if (!target && !cage) {
         Release();
         return;
     }
@@ -183,17 +201,22 @@ void Autopilot::BeforeFrame() {
         return;
     }
 
-    // The goal: the target, or a key or barrel on the way; then around any enemy in between.
+    // The goal: the target, or a key or barrel on the way (without people, the nearest intact
+    // explosive object); then around any enemy in between.
     const Vector3 from = flying.Position();
     std::vector<Target*> people;
     for (const Ref<Target>& person : manager->Targets) {
         if (person)
             people.push_back(person.Get());
     }
-    Vector3 goal = AimPoint(*target, from);
-    if (const Component* extra = OnTheWay(from, flying.Forward(), *target, people)) {
-        const Collider* volume = Live(*extra);
-        goal = volume ? volume->ClosestPoint(from) : extra->GetTransform().Position();
+    const auto pointOf = [&](const Component& thing) {
+        const Collider* volume = Live(thing);
+        return volume ? volume->ClosestPoint(from) : thing.GetTransform().Position();
+    };
+    Vector3 goal = target ? AimPoint(*target, from) : pointOf(*cage);
+    if (target) {
+        if (const Component* extra = OnTheWay(from, flying.Forward(), *target, people))
+            goal = pointOf(*extra);
     }
     std::vector<Enemy*> enemies;
     for (Enemy* enemy : FindObjectsOfType<Enemy>()) {
