@@ -285,8 +285,7 @@ void Component::InvokeRepeating(std::function<void()> call, float delaySeconds,
                              *this, true);
 }
 
-void Component::Invoke(std::string_view operation, std::function<void()> call,
-                       float delaySeconds) {
+void Component::Invoke(std::string_view operation, std::function<void()> call, float delaySeconds) {
     Engine* engine = Engine::Current();
     if (!engine || !call)
         return;
