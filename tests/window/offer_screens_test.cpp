@@ -21,11 +21,11 @@
 #include "game/ui/UIPanelBonusPopup.h"
 #include "game/ui/UIPanelCollectKey.h"
 #include "game/ui/UIPanelVIP.h"
+#include "game_window_test.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "window_harness.h"
 
 using VeskStudios::UIPanelBonusLevel;
 using VeskStudios::UIPanelBonusPopup;
@@ -42,26 +42,17 @@ void PrintTo(const ScreenSize& size, std::ostream* out) {
     *out << size.Width << " x " << size.Height;
 }
 
-class OfferScreens : public window_test::WindowTest,
+class OfferScreens : public window_test::GameWindowTest,
                      public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        data_ = MakeTempFolder("beeline-window-offers");
-        ASSERT_FALSE(data_.empty());
-        Storage::SetAssetsFolder((std::filesystem::path(BEELINE_SOURCE_DIR) / "assets").string());
-        Storage::SetDataFolder(data_.string());
-        ResetGameStatics();
+        GameWindowTest::SetUp();
         GameManager::ResetStaticFlags();
     }
 
     void TearDown() override {
-        WindowTest::TearDown();
-        ResetGameStatics();
+        GameWindowTest::TearDown();
         GameManager::ResetStaticFlags();
-        Storage::SetAssetsFolder("");
-        Storage::SetDataFolder("");
-        RemoveTempFolder(data_);
     }
 
     bool InMenu() const {
@@ -97,19 +88,10 @@ protected:
 
     // Keeps the picture when asked to (at the reference size only).
     void Keep(const std::string& name) const {
-        const char* folder = std::getenv("BEELINE_SCREENSHOTS");
-        if (!folder || !*folder || GetParam().Width != 540 || GetParam().Height != 960)
-            return;
-        std::string error;
-        EXPECT_TRUE(window_->SaveScreenshot((std::filesystem::path(folder) / name).string(), error))
-            << error;
+        if (GetParam().Width == 540 && GetParam().Height == 960)
+            KeepPicture(name);
     }
-
-    static std::array<int, 4> PixelsOf(const RectTransform& rect) {
-        const auto corners = rect.GetWorldCorners();
-        return {static_cast<int>(corners[0].x), static_cast<int>(corners[0].y),
-                static_cast<int>(corners[2].x), static_cast<int>(corners[2].y)};
-    }
+    using GameWindowTest::PixelsOf;
 
     // Every text of `panel` is drawn inside the window and shows ink in its rectangle.
     void ExpectTextsReadable(const Picture& p, const Component& panel, int atLeast = 2) {
@@ -133,8 +115,6 @@ protected:
         }
         EXPECT_GE(checked, atLeast) << "the screen shows too little text";
     }
-
-    std::filesystem::path data_;
 };
 
 TEST_P(OfferScreens, TheVipOfferShowsThePortraitTheRewardAndBothWays) {

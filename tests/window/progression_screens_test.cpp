@@ -68,19 +68,10 @@ protected:
 
     // Keeps the picture when asked to (at the reference size only).
     void Keep(const std::string& name) const {
-        const char* folder = std::getenv("BEELINE_SCREENSHOTS");
-        if (!folder || !*folder || GetParam().Width != 540 || GetParam().Height != 960)
-            return;
-        std::string error;
-        EXPECT_TRUE(window_->SaveScreenshot((std::filesystem::path(folder) / name).string(), error))
-            << error;
+        if (GetParam().Width == 540 && GetParam().Height == 960)
+            KeepPicture(name);
     }
-
-    static std::array<int, 4> PixelsOf(const RectTransform& rect) {
-        const auto corners = rect.GetWorldCorners();
-        return {static_cast<int>(corners[0].x), static_cast<int>(corners[0].y),
-                static_cast<int>(corners[2].x), static_cast<int>(corners[2].y)};
-    }
+    using GameWindowTest::PixelsOf;
     static std::array<int, 4> PixelsOf(const std::string& name) {
         const GameObject* object = nullptr;
         for (RectTransform* rect : FindObjectsOfType<RectTransform>()) {

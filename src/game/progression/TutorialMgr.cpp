@@ -102,6 +102,10 @@ void TutorialMgr::ShowUpgradeTutorial() {
 
 void TutorialMgr::CloseUpgrade() {
     Show(UpgradePanel, false);
+    RestoreMenu();
+}
+
+void TutorialMgr::RestoreMenu() {
     AdManager* ads = AdManager::Instance();
     if (ads)
         ads->ShowBanner();
@@ -122,13 +126,7 @@ void TutorialMgr::ShowHiveTutorial() {
 
 void TutorialMgr::CloseHiveUpgrade() {
     Show(HiveTutorial, false);
-    AdManager* ads = AdManager::Instance();
-    if (ads)
-        ads->ShowBanner();
-    VeskStudios::UIPanelTop::Open();
-    if (ads)
-        ads->ShowCrossPromo();
-    Show(StartText, true);
+    RestoreMenu();
     Show(SkinsButton, true);
     Show(MissionButton, true);
     Show(UpgradeButtons, true);

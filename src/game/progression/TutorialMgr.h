@@ -55,5 +55,8 @@ public:
     void CloseHiveUpgrade();
 
 private:
+    // After a hint: the banner, the top bar, the cross promotion and the start text come back.
+    void RestoreMenu();
+
     RoutineHandle _flight;
 };
